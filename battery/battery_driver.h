@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace cellwarden::battery {
+
+// The values a battery driver reports when it does not know the real one.
+inline constexpr uint32_t kUnknownVoltage = 4294967295u;
+inline constexpr uint32_t kUnknownCapacity = 4294967295u;
+
+// Capacities as the driver reports them, in mWh (or relative units; they are not told apart).
+struct BatteryInformation {
+  uint32_t full_charged_capacity = 0;
+  uint32_t designed_capacity = 0;
+};
+
+// An open handle on one battery device. Destroying it closes the handle.
+class BatteryDevice {
+ public:
+  virtual ~BatteryDevice() = default;
+
+  // The tag of the battery now in the slot, asked for without waiting; nullopt when refused.
+  virtual std::optional<uint32_t> QueryTag() = 0;
+  // The present voltage in mV (kUnknownVoltage when the driver does not know it); nullopt when
+  // the status query is refused.
+  virtual std::optional<uint32_t> QueryVoltage(uint32_t tag) = 0;
+  // Full-charge and design capacity; nullopt when the information query is refused.
+  virtual std::optional<BatteryInformation> QueryInformation(uint32_t tag) = 0;
+};
+
+// The system's battery class. Nothing is kept between calls, so calls from several threads
+// need no lock and a battery that comes or goes is seen at the next call.
+class BatteryDriver {
+ public:
+  virtual ~BatteryDriver() = default;
+
+  // The device path of the first present battery; empty when there is none.
+  virtual std::string FirstBatteryPath() = 0;
+  // Opens the device at `path`; nullptr when it cannot be opened.
+  virtual std::unique_ptr<BatteryDevice> Open(const std::string& path) = 0;
+
+  // The backend of the platform this program is built for.
+  static std::unique_ptr<BatteryDriver> Create();
+};
+
+}  // namespace cellwarden::battery

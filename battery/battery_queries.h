@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "battery/battery_driver.h"
+
+namespace cellwarden::battery {
+
+// Sets `path` to the device path of the first present battery, or to the empty text.
+void FindBatteryPath(BatteryDriver& driver, std::string& path);
+
+// On success replaces `voltage_text` with the present voltage in mV as unsigned decimal digits;
+// on any failure leaves it exactly as it was, so the last good reading stands.
+void ReadVoltageText(BatteryDriver& driver, std::string& voltage_text);
+
+// On success replaces `capacity_text` with "<full> mWh - <percentage>%". A refused information
+// query puts `label_text` (what the capacity label shows now) there instead; an earlier failure
+// (no battery, no open, no tag) leaves `capacity_text` alone. Capacities that cannot be read as
+// Integer text or divided throw ConversionError, DivisionByZeroError or
+// InvalidFloatOperationError, and `capacity_text` is left alone.
+void ReadCapacityText(BatteryDriver& driver, std::string& capacity_text,
+                      const std::string& label_text, char decimal_separator);
+
+}  // namespace cellwarden::battery

@@ -1,0 +1,156 @@
+#include "monitor/frettchen.h"
+
+#include <thread>
+
+#include "battery/battery_queries.h"
+#include "monitor/duration_text.h"
+#include "monitor/failures.h"
+#include "monitor/integer_text.h"
+
+namespace cellwarden {
+namespace {
+
+constexpr int32_t kReadingInterval = 5000;
+constexpr int32_t kAlarmDelay = 1000;
+constexpr const char* kStartCaption = "start monitoring";
+constexpr const char* kAlarmMessage = "connect immediately to AC-Power or battery will be damaged";
+
+// 32-bit integer subtraction as the platform's registers do it, without undefined overflow.
+int32_t Difference32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+std::shared_ptr<Frettchen> Frettchen::Create(const MonitorSettings& settings,
+                                             const MonitorDisplay& display,
+                                             MonitorServices services) {
+  std::shared_ptr<Frettchen> monitor(new Frettchen(settings, display, std::move(services)));
+  monitor->FillCapacityLabel();
+  // The thread keeps its monitor alive until the loop has ended; the window only keeps a
+  // reference to send the stop request.
+  std::thread([monitor] { monitor->Execute(); }).detach();
+  return monitor;
+}
+
+Frettchen::Frettchen(const MonitorSettings& settings, const MonitorDisplay& display,
+                     MonitorServices services)
+    : settings_(settings),
+      display_(display),
+      services_(std::move(services)),
+      hibernation_(*services_.power) {}
+
+void Frettchen::FillCapacityLabel() {
+  std::string capacity_text;
+  try {
+    battery::ReadCapacityText(*services_.battery, capacity_text, display_.label5->Text(),
+                              services_.regional->Current()->decimal_separator);
+  } catch (const ConversionError&) {
+    return;  // capacities the text cannot show leave the label as it was; the monitor still guards
+  } catch (const DivisionByZeroError&) {
+    return;
+  } catch (const InvalidFloatOperationError&) {
+    return;
+  }
+  display_.label5->SetText(capacity_text);
+}
+
+void Frettchen::RequestStop() { stop_requested_.store(true, std::memory_order_release); }
+
+bool Frettchen::Ended() const {
+  std::lock_guard lock(end_mutex_);
+  return ended_;
+}
+
+void Frettchen::WaitUntilEnded() const {
+  std::unique_lock lock(end_mutex_);
+  end_signal_.wait(lock, [this] { return ended_; });
+}
+
+void Frettchen::MarkEnded() {
+  {
+    std::lock_guard lock(end_mutex_);
+    ended_ = true;
+  }
+  end_signal_.notify_all();
+}
+
+void Frettchen::Execute() {
+  try {
+    do {
+      Cycle();
+    } while (!stop_requested_.load(std::memory_order_acquire));
+  } catch (...) {
+    // A monitor that ends early must not leave the window claiming that it guards.
+    try {
+      ShowOnUi(display_.button2, kStartCaption);
+    } catch (...) {
+    }
+  }
+  MarkEnded();
+}
+
+void Frettchen::Cycle() {
+  battery::ReadVoltageText(*services_.battery, voltage_text_);
+  const std::optional<int32_t> voltage = TryParseIntegerText(voltage_text_);
+  if (!voltage) {
+    // No reading yet, or the driver does not know the voltage: nothing to compare, estimate or
+    // log, and the monitor keeps reading, so a battery that turns up later is guarded.
+    services_.pauser->TimedPause(kReadingInterval);
+    return;
+  }
+  if (first_) {
+    TakeFirstReading(*voltage);
+  } else {
+    TakeLaterReading(*voltage);
+  }
+  if (*voltage < settings_.threshold_mv) {
+    RaiseAlarm();
+  } else {
+    ShowOnUi(display_.current, voltage_text_);
+    services_.pauser->TimedPause(kReadingInterval);
+  }
+}
+
+void Frettchen::TakeFirstReading(int32_t voltage) {
+  u0_ = voltage;
+  t0_ = services_.clock->Now();
+  first_ = false;
+  if (settings_.log) services_.log->StartVoltageLog(voltage_text_);
+}
+
+void Frettchen::TakeLaterReading(int32_t voltage) {
+  const double t = services_.clock->Now();
+  if (voltage < u0_) {
+    const double t_now = services_.clock->Now();
+    const long double margin = Difference32(u0_, settings_.threshold_mv);
+    const long double drop = Difference32(u0_, voltage);
+    const long double elapsed = static_cast<long double>(t) - t0_;
+    const long double since_start = static_cast<long double>(t_now) - t0_;
+    time_left_ = static_cast<double>(elapsed * margin / drop - since_start);
+    ShowOnUi(display_.timeleft, DurationText(time_left_, *services_.regional->Current()));
+  }
+  if (settings_.log) services_.log->AppendVoltageLog(t - t0_, voltage_text_);
+}
+
+void Frettchen::RaiseAlarm() {
+  ShowOnUi(display_.current, voltage_text_);
+  ShowOnUi(display_.button2, kStartCaption);
+  services_.pauser->TimedPause(kAlarmDelay);
+  RequestStop();
+  if (settings_.sound) {
+    if (settings_.force) {
+      services_.sound->LoudBeep(200, 100, 65535);
+    } else {
+      services_.sound->Beep(1500, 100);
+    }
+  }
+  if (settings_.message) services_.message_box->Show(kAlarmMessage);
+  if (settings_.hibernate) hibernation_.RequestHibernate(true, settings_.force, false);
+}
+
+void Frettchen::ShowOnUi(TextControl* control, const std::string& text) {
+  services_.ui->HandOver([control, &text] { control->SetText(text); });
+}
+
+}  // namespace cellwarden

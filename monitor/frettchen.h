@@ -1,0 +1,86 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "alarm/alarm_sound.h"
+#include "alarm/hibernation.h"
+#include "alarm/message_box.h"
+#include "battery/battery_driver.h"
+#include "monitor/clock.h"
+#include "monitor/monitor_display.h"
+#include "monitor/monitor_settings.h"
+#include "monitor/regional_settings.h"
+#include "monitor/timed_pause.h"
+#include "monitor/ui_thread.h"
+#include "monitor/voltage_log.h"
+
+namespace cellwarden {
+
+// What monitors use besides their settings and display. Each monitor holds its own share, since
+// a monitor that was asked to stop may still be finishing its cycle when the window is gone.
+struct MonitorServices {
+  std::shared_ptr<battery::BatteryDriver> battery;
+  std::shared_ptr<Clock> clock;
+  std::shared_ptr<Pauser> pauser;
+  std::shared_ptr<UiThread> ui;
+  std::shared_ptr<RegionalSettingsSnapshot> regional;
+  std::shared_ptr<alarm::AlarmSound> sound;
+  std::shared_ptr<alarm::MessageBoxService> message_box;
+  std::shared_ptr<alarm::PowerManagement> power;
+  std::shared_ptr<VoltageLog> log;
+};
+
+// One monitoring run: reads the battery every five seconds, keeps the window's labels current,
+// and raises the alarm once on the first reading below the threshold, then ends.
+class Frettchen {
+ public:
+  // On the UI thread: fills the capacity label, then starts the monitor thread.
+  static std::shared_ptr<Frettchen> Create(const MonitorSettings& settings,
+                                           const MonitorDisplay& display, MonitorServices services);
+
+  Frettchen(const Frettchen&) = delete;
+  Frettchen& operator=(const Frettchen&) = delete;
+
+  // Any time, also after the end: the loop ends after the pause of its current cycle.
+  void RequestStop();
+
+  bool Ended() const;
+  void WaitUntilEnded() const;
+
+ private:
+  Frettchen(const MonitorSettings& settings, const MonitorDisplay& display,
+            MonitorServices services);
+
+  void FillCapacityLabel();
+  void Execute();
+  void Cycle();
+  void TakeFirstReading(int32_t voltage);
+  void TakeLaterReading(int32_t voltage);
+  void RaiseAlarm();
+  void ShowOnUi(TextControl* control, const std::string& text);
+  void MarkEnded();
+
+  const MonitorSettings settings_;
+  const MonitorDisplay display_;
+  const MonitorServices services_;
+  alarm::Hibernation hibernation_;
+
+  std::string voltage_text_;
+  bool first_ = true;
+  int32_t u0_ = 0;
+  double t0_ = 0;
+  double time_left_ = 0;
+
+  std::atomic<bool> stop_requested_{false};
+
+  mutable std::mutex end_mutex_;
+  mutable std::condition_variable end_signal_;
+  bool ended_ = false;
+};
+
+}  // namespace cellwarden

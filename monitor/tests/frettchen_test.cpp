@@ -1,0 +1,251 @@
+#include "monitor/frettchen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "testing/fakes.h"
+
+namespace cellwarden {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FakeBattery;
+using testing::FakeWorld;
+using ::testing::IsEmpty;
+
+constexpr const char* kWarning =
+    "Message connect immediately to AC-Power or battery will be damaged";
+
+MonitorSettings Settings(int32_t threshold) {
+  MonitorSettings settings;
+  settings.threshold_mv = threshold;
+  return settings;
+}
+
+void SetVoltages(FakeWorld& world, std::deque<std::optional<uint32_t>> voltages) {
+  world.battery->Change([&](FakeBattery& b) { b.voltages = std::move(voltages); });
+}
+
+// Stops the monitor from its own thread once it has made `pauses` five-second pauses.
+void StopAfterPauses(FakeWorld& world, std::shared_ptr<Frettchen>& monitor, int pauses) {
+  world.pauser->SetHook([&monitor, pauses](int number, int32_t) {
+    if (number == pauses) monitor->RequestStop();
+  });
+}
+
+std::shared_ptr<Frettchen> RunToTheEnd(FakeWorld& world, const MonitorSettings& settings) {
+  auto monitor = Frettchen::Create(settings, world.Display(), world.Services());
+  world.RunUntilEnded(*monitor);
+  return monitor;
+}
+
+TEST(FrettchenTest, FirstReadingBelowThresholdRaisesTheWholeAlarmInOrder) {
+  FakeWorld world;
+  SetVoltages(world, {9000});
+  MonitorSettings settings = Settings(9300);
+  settings.sound = settings.message = settings.hibernate = settings.force = settings.log = true;
+
+  RunToTheEnd(world, settings);
+
+  EXPECT_THAT(world.calls->Calls(),
+              ElementsAre("StartLog 9000", "Pause 1000", "LoudBeep 200 100 65535", kWarning,
+                          "LookUpSetSuspendState", "Hibernate 1 1 0"));
+  EXPECT_THAT(world.current.History(), ElementsAre("9000"));
+  EXPECT_THAT(world.button2.History(), ElementsAre("start monitoring"));
+  EXPECT_THAT(world.timeleft.History(), IsEmpty());
+  EXPECT_EQ(world.label5.Text(), "41340 mWh - 86.12%");
+  EXPECT_EQ(world.battery->OpenHandles(), 0);
+}
+
+struct AlarmOptionsCase {
+  const char* name;
+  bool sound, message, hibernate, force;
+  std::vector<std::string> calls;
+};
+
+class AlarmOptionsTest : public ::testing::TestWithParam<AlarmOptionsCase> {};
+
+TEST_P(AlarmOptionsTest, RunsTheChosenActionsOnly) {
+  const AlarmOptionsCase& c = GetParam();
+  FakeWorld world;
+  SetVoltages(world, {12000, 9299});
+  MonitorSettings settings = Settings(9300);
+  settings.sound = c.sound;
+  settings.message = c.message;
+  settings.hibernate = c.hibernate;
+  settings.force = c.force;
+
+  RunToTheEnd(world, settings);
+
+  std::vector<std::string> expected{"Pause 5000", "Pause 1000"};
+  expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+  EXPECT_EQ(world.calls->Calls(), expected);
+  EXPECT_THAT(world.current.History(), ElementsAre("12000", "9299"));
+  EXPECT_THAT(world.button2.History(), ElementsAre("start monitoring"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, AlarmOptionsTest,
+    ::testing::Values(
+        AlarmOptionsCase{"nothing", false, false, false, false, {}},
+        AlarmOptionsCase{"plainBeep", true, false, false, false, {"Beep 1500 100"}},
+        AlarmOptionsCase{"loudBeep", true, false, false, true, {"LoudBeep 200 100 65535"}},
+        AlarmOptionsCase{"message", false, true, false, false, {kWarning}},
+        AlarmOptionsCase{
+            "hibernate", false, false, true, false, {"LookUpSetSuspendState", "Hibernate 1 0 0"}},
+        AlarmOptionsCase{"forcedHibernate",
+                         false,
+                         true,
+                         true,
+                         true,
+                         {kWarning, "LookUpSetSuspendState", "Hibernate 1 1 0"}}),
+    [](const ::testing::TestParamInfo<AlarmOptionsCase>& case_info) {
+      return case_info.param.name;
+    });
+
+TEST(FrettchenTest, ReadingsAtOrAboveTheThresholdRaiseNoAlarm) {
+  struct Case {
+    int32_t threshold;
+    uint32_t voltage;
+  };
+  for (const Case c : {Case{9300, 9300}, Case{0, 0}, Case{0, 5}}) {
+    FakeWorld world;
+    SetVoltages(world, {c.voltage});
+    std::shared_ptr<Frettchen> monitor;
+    StopAfterPauses(world, monitor, 3);
+    monitor = Frettchen::Create(Settings(c.threshold), world.Display(), world.Services());
+    world.RunUntilEnded(*monitor);
+
+    EXPECT_EQ(world.pauser->Pauses(), (std::vector<int32_t>{5000, 5000, 5000}));
+    EXPECT_EQ(world.current.History().size(), 3u);
+    EXPECT_THAT(world.button2.History(), IsEmpty());
+  }
+}
+
+TEST(FrettchenTest, EstimatesTheTimeLeftFromTheFirstReading) {
+  FakeWorld world;
+  // Falls by 100 mV per 5 s: from 12000 down to 9300 takes 135 s after the first reading.
+  SetVoltages(world, {12000, 11900, 12000, 12100, 11800, 11700});
+  MonitorSettings settings = Settings(9300);
+  settings.log = true;
+  std::shared_ptr<Frettchen> monitor;
+  StopAfterPauses(world, monitor, 6);
+  monitor = Frettchen::Create(settings, world.Display(), world.Services());
+  world.RunUntilEnded(*monitor);
+
+  // Equal to and above the first reading leave the estimate alone.
+  EXPECT_THAT(world.timeleft.History(), ElementsAre("00:02:10", "00:04:10", "00:03:20"));
+  EXPECT_THAT(world.current.History(),
+              ElementsAre("12000", "11900", "12000", "12100", "11800", "11700"));
+  const auto calls = world.calls->Calls();
+  EXPECT_EQ(calls[0], "StartLog 12000");
+  EXPECT_EQ(calls[2], "AppendLog 5000 11900");
+  EXPECT_EQ(calls[10], "AppendLog 25000 11700");
+}
+
+TEST(FrettchenTest, KeepsShowingTheLastReadingWhenTheBatteryGoes) {
+  FakeWorld world;
+  SetVoltages(world, {11000});
+  std::shared_ptr<Frettchen> monitor;
+  world.pauser->SetHook([&](int number, int32_t) {
+    if (number == 1) world.battery->Change([](FakeBattery& b) { b.present = false; });
+    if (number == 4) monitor->RequestStop();
+  });
+  monitor = Frettchen::Create(Settings(9300), world.Display(), world.Services());
+  world.RunUntilEnded(*monitor);
+
+  EXPECT_THAT(world.current.History(), ElementsAre("11000", "11000", "11000", "11000"));
+  EXPECT_THAT(world.button2.History(), IsEmpty());
+}
+
+TEST(FrettchenTest, UnknownVoltageIsNoReadingAndTheMonitorGoesOnGuarding) {
+  FakeWorld world;
+  // No battery at first, then one that does not know its voltage, then real readings.
+  world.battery->Change([](FakeBattery& b) {
+    b.present = false;
+    b.voltages = {battery::kUnknownVoltage, battery::kUnknownVoltage, 12000, 9000};
+  });
+  world.pauser->SetHook([&](int number, int32_t) {
+    if (number == 2) world.battery->Change([](FakeBattery& b) { b.present = true; });
+  });
+  MonitorSettings settings = Settings(9300);
+  settings.log = settings.message = true;
+
+  RunToTheEnd(world, settings);
+
+  EXPECT_THAT(world.calls->Calls(),
+              ElementsAre("Pause 5000", "Pause 5000", "Pause 5000", "Pause 5000", "StartLog 12000",
+                          "Pause 5000", "AppendLog 5000 9000", "Pause 1000", kWarning));
+  EXPECT_THAT(world.current.History(), ElementsAre("12000", "9000"));
+  EXPECT_EQ(world.label5.Text(), "");  // no battery when the monitor was made
+}
+
+TEST(FrettchenTest, AStopRequestTakesEffectAfterThePauseOfTheCycle) {
+  FakeWorld world;
+  SetVoltages(world, {12000, 11000});
+  std::shared_ptr<Frettchen> monitor;
+  StopAfterPauses(world, monitor, 1);
+  monitor = Frettchen::Create(Settings(9300), world.Display(), world.Services());
+  world.RunUntilEnded(*monitor);
+
+  EXPECT_EQ(world.battery->VoltageQueries(), 1);
+  EXPECT_THAT(world.current.History(), ElementsAre("12000"));
+  monitor->RequestStop();  // still fine after the end
+}
+
+TEST(FrettchenTest, AMonitorThatFailsHandsBackTheStartCaption) {
+  FakeWorld world;
+  SetVoltages(world, {12000});
+  world.log->fails = true;
+  MonitorSettings settings = Settings(9300);
+  settings.log = true;
+
+  RunToTheEnd(world, settings);
+
+  EXPECT_THAT(world.current.History(), IsEmpty());
+  EXPECT_THAT(world.button2.History(), ElementsAre("start monitoring"));
+}
+
+TEST(FrettchenTest, CapacityLabel) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeBattery&)> battery;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"read", [](FakeBattery&) {}, "41340 mWh - 86.12%"},
+      {"noBattery", [](FakeBattery& b) { b.present = false; }, ""},
+      {"noOpen", [](FakeBattery& b) { b.opens = false; }, ""},
+      {"noTag", [](FakeBattery& b) { b.tags = false; }, ""},
+      {"informationRefused", [](FakeBattery& b) { b.information.reset(); }, "n/A"},
+      // Capacities the text cannot show leave the label alone, and the monitor still starts.
+      {"unknownCapacity",
+       [](FakeBattery& b) {
+         b.information = {{battery::kUnknownCapacity, 48000}};
+       },
+       "n/A"},
+      {"designZero",
+       [](FakeBattery& b) {
+         b.information = {{41340, 0}};
+       },
+       "n/A"},
+      {"bothZero",
+       [](FakeBattery& b) {
+         b.information = {{0, 0}};
+       },
+       "n/A"},
+  };
+  for (const Case& c : cases) {
+    FakeWorld world;
+    world.battery->Change(c.battery);
+    std::shared_ptr<Frettchen> monitor;
+    StopAfterPauses(world, monitor, 1);
+    monitor = Frettchen::Create(Settings(9300), world.Display(), world.Services());
+    world.RunUntilEnded(*monitor);
+    EXPECT_EQ(world.label5.Text(), c.label) << c.name;
+    EXPECT_EQ(world.battery->OpenHandles(), 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace cellwarden

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace cellwarden {
+
+// The thread that owns the window. Other threads hand routines over to it and wait until it has
+// run them; the toolkit only has to supply a hook that wakes the UI thread, which then calls
+// ServeHandOvers.
+class UiThread {
+ public:
+  using WakeHook = std::function<void()>;
+
+  // Made on the UI thread, which it stands for from then on.
+  UiThread();
+  UiThread(const UiThread&) = delete;
+  UiThread& operator=(const UiThread&) = delete;
+  virtual ~UiThread() = default;
+
+  // Called from other threads whenever a hand-over arrives; it must not block.
+  void SetWakeHook(WakeHook wake);
+
+  bool IsCurrent() const;
+
+  // Runs `routine` on the UI thread and returns when it has run, passing on what it throws.
+  // On the UI thread itself it runs at once. After Shutdown nothing runs and it returns at once.
+  void HandOver(const std::function<void()>& routine);
+
+  // UI thread: runs every hand-over that has arrived. True when one ran.
+  bool ServeHandOvers();
+
+  // UI thread: waits until `done` holds, carrying out hand-overs as they arrive and serving
+  // nothing else; looks at `done` again at least every `round` and after each WakeWaiter.
+  void WaitServingHandOvers(const std::function<bool()>& done, std::chrono::milliseconds round);
+
+  // Any thread: makes a WaitServingHandOvers look at its condition again.
+  void WakeWaiter();
+
+  // UI thread, at the end of the run: drops what waits and refuses what comes, so a monitor
+  // abandoned with the window never touches a destroyed control.
+  void Shutdown();
+
+ protected:
+  // How the UI thread sleeps between rounds of a wait. A platform whose UI thread must keep
+  // serving its own sent messages overrides it; it must return when `Wake` is called.
+  virtual void SleepUntilWoken(std::chrono::milliseconds round);
+  virtual void Wake();
+
+ private:
+  struct Pending {
+    const std::function<void()>* routine;
+    bool done = false;
+    std::exception_ptr failure;
+  };
+
+  bool HasWork();
+
+  const std::thread::id ui_thread_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;   // the UI thread waits on it
+  std::condition_variable finished_;  // the handing threads wait on it
+  std::deque<Pending*> queue_;
+  WakeHook wake_;
+  bool woken_ = false;
+  bool shut_down_ = false;
+};
+
+}  // namespace cellwarden

@@ -1,0 +1,182 @@
+#include "testing/fakes.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <system_error>
+
+namespace cellwarden::testing {
+
+void CallLog::Add(std::string call) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back(std::move(call));
+}
+
+std::vector<std::string> CallLog::Calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+class FakeBatteryDriver::Device final : public battery::BatteryDevice {
+ public:
+  explicit Device(FakeBatteryDriver& driver) : driver_(driver) {}
+  ~Device() override {
+    std::lock_guard lock(driver_.mutex_);
+    --driver_.open_handles_;
+  }
+
+  std::optional<uint32_t> QueryTag() override {
+    std::lock_guard lock(driver_.mutex_);
+    if (!driver_.battery_.present || !driver_.battery_.tags) return std::nullopt;
+    return driver_.battery_.tag;
+  }
+
+  std::optional<uint32_t> QueryVoltage(uint32_t tag) override {
+    std::lock_guard lock(driver_.mutex_);
+    ++driver_.voltage_queries_;
+    auto& voltages = driver_.battery_.voltages;
+    if (!driver_.battery_.present || tag != driver_.battery_.tag || voltages.empty()) {
+      return std::nullopt;
+    }
+    const std::optional<uint32_t> voltage = voltages.front();
+    if (voltages.size() > 1) voltages.pop_front();
+    return voltage;
+  }
+
+  std::optional<battery::BatteryInformation> QueryInformation(uint32_t tag) override {
+    std::lock_guard lock(driver_.mutex_);
+    if (!driver_.battery_.present || tag != driver_.battery_.tag) return std::nullopt;
+    return driver_.battery_.information;
+  }
+
+ private:
+  FakeBatteryDriver& driver_;
+};
+
+FakeBatteryDriver::FakeBatteryDriver(FakeBattery battery) : battery_(std::move(battery)) {}
+
+void FakeBatteryDriver::Change(const std::function<void(FakeBattery&)>& change) {
+  std::lock_guard lock(mutex_);
+  change(battery_);
+}
+
+std::string FakeBatteryDriver::FirstBatteryPath() {
+  std::lock_guard lock(mutex_);
+  return battery_.present ? "\\\\?\\fake#battery#0" : "";
+}
+
+std::unique_ptr<battery::BatteryDevice> FakeBatteryDriver::Open(const std::string&) {
+  std::lock_guard lock(mutex_);
+  if (!battery_.present || !battery_.opens) return nullptr;
+  ++open_handles_;
+  return std::make_unique<Device>(*this);
+}
+
+int FakeBatteryDriver::OpenHandles() const {
+  std::lock_guard lock(mutex_);
+  return open_handles_;
+}
+
+int FakeBatteryDriver::VoltageQueries() const {
+  std::lock_guard lock(mutex_);
+  return voltage_queries_;
+}
+
+double FakeClock::Now() {
+  std::lock_guard lock(mutex_);
+  return now_;
+}
+
+void FakeClock::Advance(double days) {
+  std::lock_guard lock(mutex_);
+  now_ += days;
+}
+
+void FakeClock::AdvanceMilliseconds(int64_t milliseconds) {
+  Advance(static_cast<double>(milliseconds) / 86400000.0);
+}
+
+VirtualPauser::VirtualPauser(std::shared_ptr<FakeClock> clock, std::shared_ptr<CallLog> log)
+    : clock_(std::move(clock)), log_(std::move(log)) {}
+
+void VirtualPauser::TimedPause(int32_t milliseconds) {
+  clock_->AdvanceMilliseconds(milliseconds);
+  std::function<void(int, int32_t)> hook;
+  int number;
+  {
+    std::lock_guard lock(mutex_);
+    // A monitor that never ends would otherwise fill the memory in virtual time.
+    if (pauses_.size() >= kMaxPauses) throw std::runtime_error("virtual time ran away");
+    pauses_.push_back(milliseconds);
+    number = static_cast<int>(pauses_.size());
+    hook = hook_;
+  }
+  if (log_) log_->Add("Pause " + std::to_string(milliseconds));
+  if (hook) hook(number, milliseconds);
+}
+
+void VirtualPauser::SetHook(std::function<void(int, int32_t)> hook) {
+  std::lock_guard lock(mutex_);
+  hook_ = std::move(hook);
+}
+
+std::vector<int32_t> VirtualPauser::Pauses() const {
+  std::lock_guard lock(mutex_);
+  return pauses_;
+}
+
+void FakeTextControl::SetText(const std::string& text) {
+  text_ = text;
+  history_.push_back(text);
+}
+
+void RecordingSound::Beep(uint32_t frequency_hz, uint32_t duration_ms) {
+  log_->Add("Beep " + std::to_string(frequency_hz) + " " + std::to_string(duration_ms));
+}
+
+void RecordingSound::LoudBeep(uint32_t frequency_hz, uint32_t duration_ms, uint16_t volume) {
+  log_->Add("LoudBeep " + std::to_string(frequency_hz) + " " + std::to_string(duration_ms) + " " +
+            std::to_string(volume));
+  if (loud_beep_fails)
+    throw std::runtime_error("GetMasterVolume failure, multimedia system error #1");
+}
+
+void RecordingMessageBox::Show(const std::string& text) { log_->Add("Message " + text); }
+
+alarm::PowerManagement::SuspendEntry RecordingPower::LookUpSetSuspendState() {
+  log_->Add("LookUpSetSuspendState");
+  if (!available) return {};
+  return [this](bool hibernate, bool force, bool wake_events_disabled) {
+    log_->Add(std::string("Hibernate ") + (hibernate ? "1" : "0") + (force ? " 1" : " 0") +
+              (wake_events_disabled ? " 1" : " 0"));
+    return accepts;
+  };
+}
+
+void RecordingVoltageLog::StartVoltageLog(const std::string& voltage_text) {
+  log_->Add("StartLog " + voltage_text);
+  if (fails) throw std::system_error(ENOSPC, std::generic_category(), "vvf.txt");
+}
+
+void RecordingVoltageLog::AppendVoltageLog(double elapsed_days, const std::string& voltage_text) {
+  const auto milliseconds = std::llround(elapsed_days * 86400000.0);
+  log_->Add("AppendLog " + std::to_string(milliseconds) + " " + voltage_text);
+  if (fails) throw std::system_error(ENOSPC, std::generic_category(), "vvf.txt");
+}
+
+FakeWorld::FakeWorld() = default;
+
+MonitorServices FakeWorld::Services() const {
+  return MonitorServices{battery, clock, pauser, ui, regional, sound, message_box, power, log};
+}
+
+MonitorDisplay FakeWorld::Display() {
+  return MonitorDisplay{&current, &label5, &timeleft, &button2};
+}
+
+void FakeWorld::RunUntilEnded(const Frettchen& monitor) {
+  ui->WaitServingHandOvers([&monitor] { return monitor.Ended(); }, std::chrono::milliseconds(5));
+}
+
+}  // namespace cellwarden::testing

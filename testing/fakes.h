@@ -1,0 +1,186 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "alarm/alarm_sound.h"
+#include "alarm/hibernation.h"
+#include "alarm/message_box.h"
+#include "battery/battery_driver.h"
+#include "monitor/clock.h"
+#include "monitor/frettchen.h"
+#include "monitor/monitor_display.h"
+#include "monitor/timed_pause.h"
+#include "monitor/voltage_log.h"
+
+namespace cellwarden::testing {
+
+// One list of the calls that several fakes saw, in the order they came, so tests can check the
+// order across collaborators ("Beep 1500 100", "Message ...", "Hibernate 1 0 0").
+class CallLog {
+ public:
+  void Add(std::string call);
+  std::vector<std::string> Calls() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> calls_;
+};
+
+struct FakeBattery {
+  bool present = true;
+  bool opens = true;
+  bool tags = true;
+  uint32_t tag = 1;
+  std::deque<std::optional<uint32_t>> voltages{12000};
+  std::optional<battery::BatteryInformation> information =
+      battery::BatteryInformation{41340, 48000};
+};
+
+// A battery driver that answers from a script. Each status query takes the next voltage of the
+// script; the last one repeats when the script runs out. nullopt in the script is a refused query.
+class FakeBatteryDriver final : public battery::BatteryDriver {
+ public:
+  explicit FakeBatteryDriver(FakeBattery battery = {});
+
+  // Changes the battery between calls, under the driver's lock.
+  void Change(const std::function<void(FakeBattery&)>& change);
+
+  std::string FirstBatteryPath() override;
+  std::unique_ptr<battery::BatteryDevice> Open(const std::string& path) override;
+
+  int OpenHandles() const;     // handles opened and not yet closed
+  int VoltageQueries() const;  // status queries answered or refused
+
+ private:
+  class Device;
+  mutable std::mutex mutex_;
+  FakeBattery battery_;
+  int open_handles_ = 0;
+  int voltage_queries_ = 0;
+};
+
+// A clock that only moves when told to.
+class FakeClock final : public Clock {
+ public:
+  explicit FakeClock(double now = 46000.5) : now_(now) {}
+  double Now() override;
+  void Advance(double days);
+  void AdvanceMilliseconds(int64_t milliseconds);
+
+ private:
+  mutable std::mutex mutex_;
+  double now_;
+};
+
+// Pauses in virtual time: each one moves the fake clock on by its duration at once, records it
+// and then runs the test's hook (on the pausing thread), which may change the world.
+class VirtualPauser final : public Pauser {
+ public:
+  static constexpr size_t kMaxPauses = 1000000;  // about two months of readings
+
+  explicit VirtualPauser(std::shared_ptr<FakeClock> clock, std::shared_ptr<CallLog> log = {});
+  void TimedPause(int32_t milliseconds) override;
+  void SetHook(std::function<void(int pause_number, int32_t milliseconds)> hook);
+  std::vector<int32_t> Pauses() const;
+
+ private:
+  std::shared_ptr<FakeClock> clock_;
+  std::shared_ptr<CallLog> log_;
+  mutable std::mutex mutex_;
+  std::function<void(int, int32_t)> hook_;
+  std::vector<int32_t> pauses_;
+};
+
+// A label or button that remembers every text it was given.
+class FakeTextControl final : public TextControl {
+ public:
+  explicit FakeTextControl(std::string text = {}) : text_(std::move(text)) {}
+  const std::string& Text() const override { return text_; }
+  void SetText(const std::string& text) override;
+  const std::vector<std::string>& History() const { return history_; }
+
+ private:
+  std::string text_;
+  std::vector<std::string> history_;
+};
+
+// Records beeps ("Beep 1500 100", "LoudBeep 200 100 65535"); a loud beep can be made to fail.
+class RecordingSound final : public alarm::AlarmSound {
+ public:
+  explicit RecordingSound(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+  void Beep(uint32_t frequency_hz, uint32_t duration_ms) override;
+  void LoudBeep(uint32_t frequency_hz, uint32_t duration_ms, uint16_t volume) override;
+  bool loud_beep_fails = false;
+
+ private:
+  std::shared_ptr<CallLog> log_;
+};
+
+// Records message boxes ("Message <text>") and returns at once, as if closed at once.
+class RecordingMessageBox final : public alarm::MessageBoxService {
+ public:
+  explicit RecordingMessageBox(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+  void Show(const std::string& text) override;
+
+ private:
+  std::shared_ptr<CallLog> log_;
+};
+
+// Records look-ups ("LookUpSetSuspendState") and requests ("Hibernate 1 0 0").
+class RecordingPower final : public alarm::PowerManagement {
+ public:
+  explicit RecordingPower(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+  SuspendEntry LookUpSetSuspendState() override;
+  bool available = true;
+  bool accepts = true;
+
+ private:
+  std::shared_ptr<CallLog> log_;
+};
+
+// Records log calls ("StartLog 12000", "AppendLog <elapsed ms> 11990").
+class RecordingVoltageLog final : public VoltageLog {
+ public:
+  explicit RecordingVoltageLog(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+  void StartVoltageLog(const std::string& voltage_text) override;
+  void AppendVoltageLog(double elapsed_days, const std::string& voltage_text) override;
+  bool fails = false;  // every call throws, as a log on a full disk would
+
+ private:
+  std::shared_ptr<CallLog> log_;
+};
+
+// A monitor's world made of fakes, with the test's thread as the UI thread.
+struct FakeWorld {
+  FakeWorld();
+
+  MonitorServices Services() const;
+  MonitorDisplay Display();
+  // Serves hand-overs on this (the UI) thread until `monitor` has ended.
+  void RunUntilEnded(const Frettchen& monitor);
+
+  std::shared_ptr<CallLog> calls = std::make_shared<CallLog>();
+  std::shared_ptr<FakeBatteryDriver> battery = std::make_shared<FakeBatteryDriver>();
+  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+  std::shared_ptr<VirtualPauser> pauser = std::make_shared<VirtualPauser>(clock, calls);
+  std::shared_ptr<UiThread> ui = std::make_shared<UiThread>();
+  std::shared_ptr<RegionalSettingsSnapshot> regional = std::make_shared<RegionalSettingsSnapshot>();
+  std::shared_ptr<RecordingSound> sound = std::make_shared<RecordingSound>(calls);
+  std::shared_ptr<RecordingMessageBox> message_box = std::make_shared<RecordingMessageBox>(calls);
+  std::shared_ptr<RecordingPower> power = std::make_shared<RecordingPower>(calls);
+  std::shared_ptr<RecordingVoltageLog> log = std::make_shared<RecordingVoltageLog>(calls);
+
+  FakeTextControl current{"0"};
+  FakeTextControl label5{"n/A"};
+  FakeTextControl timeleft{"n/a"};
+  FakeTextControl button2{"actualize"};
+};
+
+}  // namespace cellwarden::testing
