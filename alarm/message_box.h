@@ -11,6 +11,8 @@ class MessageBoxService {
  public:
   virtual ~MessageBoxService() = default;
   virtual void Show(const std::string& text) = 0;
+  // The same box, but returns at once: for news that must not hold up the caller.
+  virtual void ShowWithoutWaiting(const std::string& text) = 0;
 };
 
 }  // namespace cellwarden::alarm

@@ -144,6 +144,10 @@ void RecordingSound::LoudBeep(uint32_t frequency_hz, uint32_t duration_ms, uint1
 
 void RecordingMessageBox::Show(const std::string& text) { log_->Add("Message " + text); }
 
+void RecordingMessageBox::ShowWithoutWaiting(const std::string& text) {
+  log_->Add("MessageWithoutWaiting " + text);
+}
+
 alarm::PowerManagement::SuspendEntry RecordingPower::LookUpSetSuspendState() {
   log_->Add("LookUpSetSuspendState");
   if (!available) return {};

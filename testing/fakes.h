@@ -123,11 +123,13 @@ class RecordingSound final : public alarm::AlarmSound {
   std::shared_ptr<CallLog> log_;
 };
 
-// Records message boxes ("Message <text>") and returns at once, as if closed at once.
+// Records message boxes ("Message <text>", "MessageWithoutWaiting <text>") and returns at once,
+// as if closed at once.
 class RecordingMessageBox final : public alarm::MessageBoxService {
  public:
   explicit RecordingMessageBox(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
   void Show(const std::string& text) override;
+  void ShowWithoutWaiting(const std::string& text) override;
 
  private:
   std::shared_ptr<CallLog> log_;

@@ -28,6 +28,7 @@ class PrintedControl final : public TextControl {
 class PrintedMessageBox final : public alarm::MessageBoxService {
  public:
   void Show(const std::string& text) override { std::cout << "message: " << text << std::endl; }
+  void ShowWithoutWaiting(const std::string& text) override { Show(text); }
 };
 
 class PrintedSound final : public alarm::AlarmSound {
