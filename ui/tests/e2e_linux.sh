@@ -118,7 +118,7 @@ expect_in_tree "push button|actualize|enabled"
 expect_in_tree "check box|Message|checked enabled"
 expect_in_tree "check box|Sound|enabled"
 expect_in_tree "label|9300|enabled"
-expect_in_tree "check box|restart indicator 1|checked"
+expect_in_tree "radio button|restart indicator 1|checked"
 
 sleep 0.5
 import -window root "$T/shot.png"
@@ -168,7 +168,7 @@ box() {
 }
 wait_for "a box titled '$TITLE'" found box
 expect_in_tree "label|this is no correct voltage!|enabled"
-expect_in_tree "check box|restart indicator 2|checked"
+expect_in_tree "radio button|restart indicator 2|checked"
 xdotool windowactivate --sync "$(box | head -n 1)" key Return
 wait_for "the box to close" none box
 
