@@ -85,8 +85,12 @@ expect_in_tree() {
   wait_for "'$1' in the accessibility tree" in_tree "$1"
 }
 
-start icewm icewm
-wait_for "the tray of icewm" found xdotool search --name '^TrayPane$'
+start_icewm() {
+  start icewm icewm
+  ICEWM=$STARTED
+  wait_for "the tray of icewm" found xdotool search --name '^TrayPane$'
+}
+start_icewm
 
 # The Linux battery backend reads this folder; without it the labels stay as they are.
 mkdir -p "$T/power_supply/BAT0"
@@ -99,10 +103,30 @@ mkdir -p "$T/power_supply/BAT0"
   echo 48000000 >energy_full_design
 )
 mkdir "$T/work"
-cd "$T/work"
-start program env CELLWARDEN_POWER_SUPPLY="$T/power_supply" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$PROGRAM"
-PROGRAM_PID=$STARTED
-cd "$T"
+start_program() {  # start_program <argument...>
+  cd "$T/work"
+  start program env CELLWARDEN_POWER_SUPPLY="$T/power_supply" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    "$PROGRAM" "$@"
+  PROGRAM_PID=$STARTED
+  cd "$T"
+}
+
+program_ended() {
+  local state
+  state=$(ps -o stat= -p "$PROGRAM_PID")
+  [ -z "$state" ] || [[ $state == Z* ]]
+}
+
+# Closing the window ends the program.
+close_program() {
+  xdotool windowactivate --sync "$1" key alt+F4
+  wait_for "the program to end" program_ended
+  wait "$PROGRAM_PID"
+  local status=$?
+  [ "$status" = 0 ] || fail "the program ended with $status"
+}
+
+start_program
 
 main_window() { xdotool search --onlyvisible --name "^$CAPTION\$"; }
 wait_for "the window '$CAPTION'" found main_window
@@ -140,13 +164,31 @@ xdotool windowminimize "$W"
 wait_for "the window to go" none main_window
 wait_for "the tray icon" found tray_icon
 in_client_list && fail "the taskbar still lists the window"
-ICON=$(tray_icon | head -n 1)
-ICON_X=$(($(geometry "$ICON" 'Absolute upper-left X') + $(geometry "$ICON" Width) / 2))
-ICON_Y=$(($(geometry "$ICON" 'Absolute upper-left Y') + $(geometry "$ICON" Height) / 2))
-xdotool mousemove "$ICON_X" "$ICON_Y"
-sleep 0.2
-xdotool mousemove $((ICON_X + 1)) $((ICON_Y + 1))
+point_at_icon() {
+  local icon x y
+  icon=$(tray_icon | head -n 1)
+  x=$(($(geometry "$icon" 'Absolute upper-left X') + $(geometry "$icon" Width) / 2))
+  y=$(($(geometry "$icon" 'Absolute upper-left Y') + $(geometry "$icon" Height) / 2))
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool mousemove $((x + 1)) $((y + 1))
+}
+point_at_icon
 expect_in_tree "tool tip|Cellwarden|enabled"
+
+# The right button brings nothing: no window, no menu.
+xdotool click 3
+sleep 0.5
+found main_window && fail "a right click brought the window back"
+[ "$(xdotool search --onlyvisible --class cellwarden | wc -l)" -le 2 ] ||
+  fail "a right click opened a window"
+
+# A tray host that starts anew gets the icon again.
+kill -- "-$ICEWM"
+wait "$ICEWM" 2>/dev/null
+start_icewm
+wait_for "the tray icon in the new tray" found tray_icon
+point_at_icon
 
 # A left click on the icon brings the window back and removes the icon.
 xdotool click 1
@@ -172,15 +214,16 @@ expect_in_tree "radio button|restart indicator 2|checked"
 xdotool windowactivate --sync "$(box | head -n 1)" key Return
 wait_for "the box to close" none box
 
-# Closing the window ends the program.
-xdotool windowactivate --sync "$W" key alt+F4
-program_ended() {
-  local state
-  state=$(ps -o stat= -p "$PROGRAM_PID")
-  [ -z "$state" ] || [[ $state == Z* ]]
-}
-wait_for "the program to end" program_ended
-wait "$PROGRAM_PID"
-STATUS=$?
-[ "$STATUS" = 0 ] || fail "the program ended with $STATUS"
+close_program "$W"
+
+# The arguments are the program's alone: these are five of them, and Qt, had it seen them, would
+# have shown the window on no display.
+start_program -platform offscreen 1 1 0
+wait_for "the window '$CAPTION' again" found main_window
+expect_in_tree "label|9300|enabled"
+expect_in_tree "check box|Message|"
+expect_in_tree "check box|Sound|checked"
+expect_in_tree "check box|Hibernate|checked"
+expect_in_tree "check box|Force|enabled"
+close_program "$(main_window | head -n 1)"
 echo "PASS"
