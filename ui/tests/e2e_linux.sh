@@ -45,26 +45,33 @@ fail() {
 found() { [ -n "$("$@")" ]; }
 none() { [ -z "$("$@")" ]; }
 
-wait_for() {  # wait_for <what> <command...>: up to 15 s
-  local what=$1
+within() {  # within <tenths of a second> <command...>
+  local tenths=$1
   shift
-  for _ in $(seq 150); do
+  for _ in $(seq "$tenths"); do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
-  fail "timed out waiting for $what"
+  return 1
+}
+
+wait_for() {  # wait_for <what> <command...>: up to 15 s
+  local what=$1
+  shift
+  within 150 "$@" || fail "timed out waiting for $what"
 }
 
 # A private home, runtime folder and session bus: nothing of the user's desktop is touched.
 export HOME=$T/home XDG_RUNTIME_DIR=$T/run
-mkdir -m 700 -p "$HOME" "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR"
 
 # The X server takes the first free display number and tells it on a pipe.
 exec 3>"$T/display"
 start xvfb Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp
 exec 3>&-
 wait_for "the X server" test -s "$T/display"
-export DISPLAY=":$(head -n 1 "$T/display")"
+DISPLAY=":$(head -n 1 "$T/display")"
+export DISPLAY
 
 start bus dbus-daemon --session --nofork --address="unix:path=$T/bus" --print-address=1
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$T/bus"
@@ -93,22 +100,20 @@ start_icewm() {
 start_icewm
 
 # The Linux battery backend reads this folder; without it the labels stay as they are.
-mkdir -p "$T/power_supply/BAT0"
-(
-  cd "$T/power_supply/BAT0"
-  echo Battery >type
-  echo 1 >present
-  echo 12000000 >voltage_now
-  echo 41340000 >energy_full
-  echo 48000000 >energy_full_design
-)
+BATTERY=$T/power_supply/BAT0
+mkdir -p "$BATTERY"
+echo Battery >"$BATTERY/type"
+echo 1 >"$BATTERY/present"
+echo 12000000 >"$BATTERY/voltage_now"
+echo 41340000 >"$BATTERY/energy_full"
+echo 48000000 >"$BATTERY/energy_full_design"
 mkdir "$T/work"
 start_program() {  # start_program <argument...>
-  cd "$T/work"
+  cd "$T/work" || exit
   start program env CELLWARDEN_POWER_SUPPLY="$T/power_supply" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     "$PROGRAM" "$@"
   PROGRAM_PID=$STARTED
-  cd "$T"
+  cd "$T" || exit
 }
 
 program_ended() {
@@ -136,6 +141,10 @@ geometry() { xwininfo -id "$1" | awk -F: "/$2/ {gsub(/ /, \"\", \$2); print \$2}
   fail "the client area is $(geometry "$W" Width)x$(geometry "$W" Height), not 318x113"
 LEFT=$(geometry "$W" 'Absolute upper-left X')
 TOP=$(geometry "$W" 'Absolute upper-left Y')
+# The frame's top left corner is the screen's: the client area sits inside the frame's edges.
+read -r FRAME_LEFT _ FRAME_TOP _ < <(xprop -id "$W" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+[ "$LEFT,$TOP" = "$FRAME_LEFT,$FRAME_TOP" ] ||
+  fail "the frame is not at 0, 0: client at $LEFT, $TOP inside edges of $FRAME_LEFT, $FRAME_TOP"
 click_client() { xdotool mousemove $((LEFT + $1)) $((TOP + $2)) click 1; }
 
 expect_in_tree "push button|actualize|enabled"
@@ -226,4 +235,21 @@ expect_in_tree "check box|Sound|checked"
 expect_in_tree "check box|Hibernate|checked"
 expect_in_tree "check box|Force|enabled"
 close_program "$(main_window | head -n 1)"
+
+# A minimum above the battery's 12000 mV raises the alarm at the first reading: its box leaves the
+# window usable. Only where a battery backend reads the fixture.
+start_program 13000 1 0 0 0
+wait_for "the window '$CAPTION' once more" found main_window
+W=$(main_window | head -n 1)
+if [ "$ATSPI" = yes ] && within 50 in_tree "label|12000|enabled"; then
+  expect_in_tree "label|connect immediately to AC-Power or battery will be damaged|enabled"
+  expect_in_tree "push button|start monitoring|enabled"
+  click_client 265 104  # "Force"
+  expect_in_tree "check box|Force|checked enabled"
+  xdotool windowactivate --sync "$(box | head -n 1)" key Return
+  wait_for "the alarm's box to close" none box
+else
+  echo "NOTE: no reading of the fixture battery; the alarm is not checked"
+fi
+close_program "$W"
 echo "PASS"
