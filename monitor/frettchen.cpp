@@ -73,6 +73,7 @@ void Frettchen::MarkEnded() {
     ended_ = true;
   }
   end_signal_.notify_all();
+  services_.ui->WakeWaiter();  // a UI thread waiting for this monitor looks again
 }
 
 void Frettchen::Execute() {
