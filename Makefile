@@ -37,10 +37,15 @@ build-%:
 check-%: build-%
 	ctest --preset $* -j$(JOBS)
 
-CXX_FILES = $(shell git ls-files '*.cpp' '*.cc' '*.h' '*.hpp')
+CXX_FILES = $(shell git ls-files '*.cpp' '*.cc' '*.h' '*.hpp' 2>/dev/null)
+
+# Without files clang-format would read standard input.
+NEED_CXX_FILES = @test -n "$(CXX_FILES)" || { echo "no tracked C++ files (is this a git clone?)" >&2; exit 1; }
 
 format:
-	clang-format -i $(CXX_FILES)
+	$(NEED_CXX_FILES)
+	@clang-format -i $(CXX_FILES)
 
 format-check:
-	clang-format --dry-run -Werror $(CXX_FILES)
+	$(NEED_CXX_FILES)
+	@clang-format --dry-run -Werror $(CXX_FILES) && echo "format-check: $(words $(CXX_FILES)) files formatted"
