@@ -65,7 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
                        s.time_separator = "";
                        return s;
                      }(),
-                     3723 * kSecond, "010203"}),
+                     3723 * kSecond, "010203"},
+        // A multi-byte separator is taken whole, never cut into a broken character.
+        DurationCase{"multiByteSeparator",
+                     [] {
+                       RegionalSettings s;
+                       s.time_separator = "\xe6\x99\x82\xe5\x88\x86";  // 時分 in UTF-8
+                       return s;
+                     }(),
+                     3723 * kSecond,
+                     "01\xe6\x99\x82"
+                     "02\xe6\x99\x82"
+                     "03"},
+        DurationCase{"singleByteAfterMultiByte",
+                     [] {
+                       RegionalSettings s;
+                       s.time_separator = "\xc2\xb7:";  // ·: in UTF-8
+                       return s;
+                     }(),
+                     3723 * kSecond,
+                     "01\xc2\xb7"
+                     "02\xc2\xb7"
+                     "03"}),
     [](const ::testing::TestParamInfo<DurationCase>& case_info) { return case_info.param.name; });
 
 }  // namespace
