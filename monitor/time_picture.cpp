@@ -33,7 +33,10 @@ std::vector<Element> Elements(std::string_view picture) {
       }
     } else if (!quoted && IsFieldLetter(c)) {
       size_t count = 1;
-      while (i + 1 < picture.size() && picture[i + 1] == c) ++count, ++i;
+      while (i + 1 < picture.size() && picture[i + 1] == c) {
+        ++count;
+        ++i;
+      }
       elements.push_back({c, count, {}});
     } else {
       text(c);
