@@ -101,8 +101,8 @@ uint32_t BatteryTag(const AttributeReader& read) {
   // FNV-1a over the three texts, each closed by a zero byte so that texts cannot run together.
   uint32_t hash = 2166136261u;
   for (const char* name : {"serial_number", "model_name", "manufacturer"}) {
-    const AttributeText text = read(name);
-    for (const char c : WithoutTrailingSpace(text.value_or(""))) {
+    const std::string text = read(name).value_or("");
+    for (const char c : WithoutTrailingSpace(text)) {
       hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     }
     hash *= 16777619u;
