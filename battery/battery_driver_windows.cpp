@@ -22,16 +22,17 @@ static_assert(IOCTL_BATTERY_QUERY_STATUS == 0x29404C);
 static_assert(BATTERY_UNKNOWN_VOLTAGE == kUnknownVoltage);
 static_assert(BATTERY_UNKNOWN_CAPACITY == kUnknownCapacity);
 
-// The records as the battery class driver and SetupAPI exchange them with a 32-bit process; a
-// header that packs them differently would make every query fail or read the wrong field.
+// The records as the battery class driver and SetupAPI exchange them; a header that packed them
+// differently would make every query fail or read the wrong field. The battery class records
+// hold 32-bit fields only; the SetupAPI ones are packed to bytes in a 32-bit process.
+static_assert(sizeof(ULONG) == 4);
+static_assert(sizeof(BATTERY_WAIT_STATUS) == 20);
+static_assert(sizeof(BATTERY_STATUS) == 16);
+static_assert(sizeof(BATTERY_QUERY_INFORMATION) == 12);
+static_assert(sizeof(BATTERY_INFORMATION) == 36);
 constexpr bool kIs32BitProcess = sizeof(void*) == 4;
 static_assert(!kIs32BitProcess || sizeof(SP_DEVICE_INTERFACE_DATA) == 28);
 static_assert(!kIs32BitProcess || sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A) == 5);
-static_assert(!kIs32BitProcess || sizeof(ULONG) == 4);
-static_assert(!kIs32BitProcess || sizeof(BATTERY_WAIT_STATUS) == 20);
-static_assert(!kIs32BitProcess || sizeof(BATTERY_STATUS) == 16);
-static_assert(!kIs32BitProcess || sizeof(BATTERY_QUERY_INFORMATION) == 12);
-static_assert(!kIs32BitProcess || sizeof(BATTERY_INFORMATION) == 36);
 
 constexpr DWORD kPresentInterfaces = DIGCF_PRESENT | DIGCF_DEVICEINTERFACE;
 static_assert(kPresentInterfaces == 0x12);

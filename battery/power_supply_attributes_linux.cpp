@@ -1,7 +1,7 @@
 #include "battery/power_supply_attributes_linux.h"
 
-#include <array>
 #include <charconv>
+#include <string>
 
 namespace cellwarden::battery {
 namespace {
@@ -98,7 +98,7 @@ bool IsSystemBattery(const AttributeReader& read) {
 }
 
 uint32_t BatteryTag(const AttributeReader& read) {
-  // FNV-1a over the three texts, each closed by a zero byte so that texts cannot run together.
+  // FNV-1a over the three texts, each followed by a zero byte so that they cannot run together.
   uint32_t hash = 2166136261u;
   for (const char* name : {"serial_number", "model_name", "manufacturer"}) {
     const std::string text = read(name).value_or("");
