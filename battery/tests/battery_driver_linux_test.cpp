@@ -59,9 +59,11 @@ class PowerSupplyTree {
   PowerSupplyTree() {
     std::string pattern = ::testing::TempDir() + "cellwarden-power-supply-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-    root_ = pattern;
+    base_ = pattern;
+    root_ = base_ + "/power_supply";
+    fs::create_directory(root_);
   }
-  ~PowerSupplyTree() { fs::remove_all(root_); }
+  ~PowerSupplyTree() { fs::remove_all(base_); }
   PowerSupplyTree(const PowerSupplyTree&) = delete;
   PowerSupplyTree& operator=(const PowerSupplyTree&) = delete;
 
@@ -70,6 +72,13 @@ class PowerSupplyTree {
 
   void Add(const std::string& supply, const Attributes& attributes) {
     fs::create_directory(Path(supply));
+    for (const auto& [name, value] : attributes) Set(supply, name, value);
+  }
+  // The supply's directory lives elsewhere and the class holds a link to it, as in sysfs.
+  void AddLinked(const std::string& supply, const Attributes& attributes) {
+    const std::string device = base_ + "/devices/" + supply;
+    fs::create_directories(device);
+    fs::create_directory_symlink(device, Path(supply));
     for (const auto& [name, value] : attributes) Set(supply, name, value);
   }
   void Set(const std::string& supply, const std::string& name, const std::string& value) {
@@ -84,6 +93,7 @@ class PowerSupplyTree {
   void Remove(const std::string& supply) { fs::remove_all(Path(supply)); }
 
  private:
+  std::string base_;
   std::string root_;
 };
 
@@ -112,6 +122,16 @@ TEST(PowerSupplyDriverTest, ReadsALaptopBatteryWithEnergyAttributes) {
   EXPECT_EQ(FirstBattery(driver), tree.Path("BAT0"));
   EXPECT_EQ(VoltageText(driver), "12456");
   EXPECT_EQ(CapacityText(driver), "41340 mWh - 86.12%");
+}
+
+TEST(PowerSupplyDriverTest, FollowsTheLinksOfTheClassDirectory) {
+  PowerSupplyTree tree;
+  tree.AddLinked("AC", kAcAdapter);
+  tree.AddLinked("BAT0", kLaptopBattery);
+  PowerSupplyDriver driver(tree.Root());
+
+  EXPECT_EQ(FirstBattery(driver), tree.Path("BAT0"));
+  EXPECT_EQ(VoltageText(driver), "12456");
 }
 
 TEST(PowerSupplyDriverTest, ConvertsTheChargeOfABatteryWithoutEnergyAttributes) {
