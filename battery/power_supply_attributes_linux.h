@@ -27,13 +27,16 @@ bool IsSystemBattery(const AttributeReader& read);
 // Differs when another battery (serial number, model, manufacturer) sits in the same slot.
 uint32_t BatteryTag(const AttributeReader& read);
 
-// voltage_now, else voltage_avg, in mV; kUnknownVoltage when neither holds a reading. A value
-// below 1 mV counts as no reading: drivers write 0 when they do not know, and a reading of 0
-// would raise the alarm on a battery that is fine.
+// voltage_now, else voltage_avg, in mV (fractions dropped); kUnknownVoltage when neither holds
+// a reading. No plain number, a value below 1 mV and one the driver's 32 bits cannot hold count
+// as no reading: drivers write 0 when they do not know, and a reading of 0 would raise the alarm
+// on a battery that is fine.
 uint32_t BatteryVoltage(const AttributeReader& read);
 
-// Full-charge and design capacity in mWh, from energy_* or, failing that, charge_* at the
-// battery's voltage; kUnknownCapacity for a capacity that cannot be had.
+// Full-charge and design capacity in mWh (fractions dropped), each from energy_* or, failing
+// that, charge_* at the first of the minimum design, maximum design and present voltage that is
+// above 1 V. A capacity that cannot be had, or that the driver's 32 bits cannot hold, is
+// kUnknownCapacity; 0 is a capacity like any other.
 BatteryInformation BatteryCapacities(const AttributeReader& read);
 
 // Runs of digits compare by their value, so BAT2 comes before BAT10.
