@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "battery/battery_queries.h"
 #include "monitor/frettchen.h"
 #include "monitor/integer_text.h"
 
@@ -47,6 +48,16 @@ class NoVoltageLog final : public VoltageLog {
   void AppendVoltageLog(double, const std::string&) override {}
 };
 
+// The monitor goes on and guards a battery that turns up later; without this line a newcomer on a
+// machine without one would only see nothing happen.
+void SayWhenNoBatteryIsFound(battery::BatteryDriver& driver) {
+  std::string path;
+  battery::FindBatteryPath(driver, path);
+  if (!path.empty()) return;
+  std::cerr << "No battery found. To watch the program with a demo battery, run: make demo"
+            << std::endl;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +86,7 @@ int main(int argc, char** argv) {
   PrintedControl timeleft("time left", "n/a");
   PrintedControl button2("button", "actualize");
   std::cout << "minimum: " << settings.threshold_mv << " mV" << std::endl;
+  SayWhenNoBatteryIsFound(*services.battery);
   auto monitor = Frettchen::Create(settings, {&current, &label5, &timeleft, &button2}, services);
   ui->WaitServingHandOvers([&monitor] { return monitor->Ended(); },
                            std::chrono::milliseconds(1000));
