@@ -212,6 +212,8 @@ struct LogFailureCase {
   std::vector<std::string> calls_before_the_alarm;
 };
 
+void PrintTo(const LogFailureCase& c, std::ostream* os) { *os << c.name; }
+
 class LogFailureTest : public ::testing::TestWithParam<LogFailureCase> {};
 
 TEST_P(LogFailureTest, StopsTheLogButNeverTheGuard) {
