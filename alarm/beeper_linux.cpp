@@ -18,11 +18,17 @@ struct PcmCloser {
 };
 using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
 
+// A sound server can swallow the first latency's worth of a new stream while it lets the stream
+// in (PulseAudio does); that stretch is silence, so the whole tone is heard.
+constexpr size_t kLeadIn = size_t{kRate} * kLatencyUs / 1000000;
+
 std::vector<int16_t> SineTone(uint32_t frequency_hz, uint32_t duration_ms) {
-  std::vector<int16_t> samples(static_cast<size_t>(uint64_t{kRate} * duration_ms / 1000));
+  const auto tone = static_cast<size_t>(uint64_t{kRate} * duration_ms / 1000);
+  std::vector<int16_t> samples(kLeadIn + tone);
   const double step = 2 * std::numbers::pi * frequency_hz / kRate;
-  for (size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<int16_t>(std::lround(kAmplitude * std::sin(step * double(i))));
+  for (size_t i = 0; i < tone; ++i) {
+    samples[kLeadIn + i] =
+        static_cast<int16_t>(std::lround(kAmplitude * std::sin(step * static_cast<double>(i))));
   }
   return samples;
 }
