@@ -128,11 +128,13 @@ TEST(MonitorVoltageLogTest, ADeletedLogIsToldOnceAndTheMonitorStillRaisesTheAlar
   });
   monitor.Run(true);
 
-  const std::string reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
-  EXPECT_THAT(monitor.Messages(),
-              ::testing::ElementsAre(
-                  "MessageWithoutWaiting vvf.txt could not be written, logging stopped: " + reason,
-                  kWarning));
+  // The system's own words follow; they differ between systems.
+  const std::string told = "MessageWithoutWaiting vvf.txt could not be written, logging stopped: ";
+  const auto messages = monitor.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_THAT(messages[0], ::testing::StartsWith(told));
+  EXPECT_GT(messages[0].size(), told.size());
+  EXPECT_EQ(messages[1], kWarning);
   EXPECT_FALSE(std::filesystem::exists("vvf.txt"));
   EXPECT_THAT(monitor.world.current.History(),
               ::testing::ElementsAre("12000", "11000", "10000", "9000"));
