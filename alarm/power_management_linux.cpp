@@ -18,7 +18,7 @@ struct BusCloser {
 };
 
 struct BusError {
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // all zero, as SD_BUS_ERROR_NULL has it
   BusError() = default;
   BusError(const BusError&) = delete;
   BusError& operator=(const BusError&) = delete;
