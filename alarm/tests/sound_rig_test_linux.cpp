@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -128,7 +129,10 @@ class MonitorRecording {
         posix_spawnp(&pid_, "parec", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
   }
-  ~MonitorRecording() { Stop(); }
+  ~MonitorRecording() {
+    Stop();
+    std::remove(path_.c_str());
+  }
   MonitorRecording(const MonitorRecording&) = delete;
   MonitorRecording& operator=(const MonitorRecording&) = delete;
 
@@ -191,7 +195,8 @@ class SoundRigBeepTest : public SoundRigTest, public ::testing::WithParamInterfa
 TEST_P(SoundRigBeepTest, PlaysASineOfTheFrequencyForTheDuration) {
   const BeepRigCase& c = GetParam();
   SetSink({65536, false});
-  const std::string path = ::testing::TempDir() + "cellwarden-beep.raw";
+  const std::string path =
+      ::testing::TempDir() + "cellwarden-beep-" + std::to_string(getpid()) + ".raw";
   MonitorRecording recording(path);
   ASSERT_TRUE(recording.started()) << "parec could not be started";
   // Setting up, not timing: the recorder must be listening before the tone starts.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -12,10 +13,12 @@ namespace cellwarden::testing {
 class LogDirectory {
  public:
   LogDirectory() : previous_(std::filesystem::current_path()) {
-    path_ = std::filesystem::temp_directory_path() /
-            ("cellwarden-log-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" +
-             std::to_string(counter_++));
-    std::filesystem::create_directories(path_);
+    // Test programs run side by side: a name already taken is left to its owner.
+    std::random_device random;
+    do {
+      path_ = std::filesystem::temp_directory_path() /
+              ("cellwarden-log-" + std::to_string(random()) + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
     std::filesystem::current_path(path_);
   }
   ~LogDirectory() {
@@ -29,7 +32,6 @@ class LogDirectory {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  static inline int counter_ = 0;
   std::filesystem::path previous_;
   std::filesystem::path path_;
 };

@@ -111,6 +111,16 @@ TEST(MonitorVoltageLogTest, TheAlarmReadingIsTheLastLine) {
   EXPECT_EQ(ReadFile("vvf.txt"), "00:00:00 12000\r\n00:00:05 11000\r\n00:00:10 9000\r\n");
 }
 
+TEST(MonitorVoltageLogTest, ASecondMonitorBeginsTheFileAfresh) {
+  LogDirectory directory;
+  LoggingMonitor first({12000, 11000, 9000});
+  first.Run(true);
+  LoggingMonitor second({11500, 9100});
+  second.Run(true);
+
+  EXPECT_EQ(ReadFile("vvf.txt"), "00:00:00 11500\r\n00:00:05 9100\r\n");
+}
+
 TEST(MonitorVoltageLogTest, AMonitorWithoutLogLeavesTheFileAlone) {
   LogDirectory directory;
   WriteFile("vvf.txt", "an earlier run\r\n");
