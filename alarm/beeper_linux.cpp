@@ -1,6 +1,8 @@
 #include <alsa/asoundlib.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <numbers>
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include <alsa/asoundlib.h>
 
 #include <array>
+#include <memory>
 
 #include "alarm/mixer.h"
 
