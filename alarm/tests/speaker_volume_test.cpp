@@ -70,6 +70,8 @@ TEST_P(LoudBeepTest, ChangesAndRestoresTheSpeakersInOrder) {
   EXPECT_EQ(world.speakers.mute, c.mute_after);
 }
 
+FakeSpeakers NotMuted() { return FakeSpeakers{}; }
+
 FakeSpeakers Muted() {
   FakeSpeakers s;
   s.mute = 1;
@@ -93,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
             30000,
             1},
         LoudBeepCase{"notMuted",
-                     {},
+                     NotMuted(),
                      {"GetVolume device", "GetMute handle", "SetVolume device 65535",
                       "Beep 200 100", "SetVolume device 30000"},
                      std::nullopt,

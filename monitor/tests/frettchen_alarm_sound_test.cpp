@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     Speakers, FrettchenAlarmSoundTest,
     ::testing::Values(
         // Without force the mixer is not touched at all.
-        AlarmSoundCase{"plainBeep", false, {}, {"Beep 1500 100"}},
+        AlarmSoundCase{"plainBeep", false, FakeSpeakers{}, {"Beep 1500 100"}},
         AlarmSoundCase{"noMixer", true, NoMixer(), {"LineInfo device 4", "Beep 1500 100"}},
         AlarmSoundCase{
             "raiseFailsOnAMutedLine", true, MutedWithAVolumeThatCannotBeRaised(),
