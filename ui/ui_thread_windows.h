@@ -1,0 +1,30 @@
+#pragma once
+
+#include <windows.h>
+
+#include "monitor/ui_thread.h"
+
+namespace cellwarden::ui {
+
+// The window's thread on Windows. Hand-overs arrive as a posted message to a message-only
+// window, so the message loop serves them; while the thread waits in a timed pause it keeps
+// answering messages that other threads and processes send to its windows (the shell's tray
+// notifications, for one), which would otherwise hang the sender.
+class Win32UiThread final : public UiThread {
+ public:
+  Win32UiThread();
+  ~Win32UiThread() override;
+
+ protected:
+  void SleepUntilWoken(std::chrono::milliseconds round) override;
+  void Wake() override;
+
+ private:
+  static LRESULT CALLBACK HandOverWindowProc(HWND window, UINT message, WPARAM wparam,
+                                             LPARAM lparam);
+
+  HANDLE woken_event_;
+  HWND hand_over_window_;
+};
+
+}  // namespace cellwarden::ui
