@@ -29,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 
 start() {  # start <log name> <command...>: in its own group; its pid in $STARTED
-  setsid "${@:2}" >"$T/$1.log" 2>&1 &
+  setsid "${@:2}" </dev/null >"$T/$1.log" 2>&1 &
   STARTED=$!
   GROUPS_STARTED+=("$STARTED")
 }
