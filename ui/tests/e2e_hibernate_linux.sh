@@ -1,0 +1,61 @@
+#!/bin/bash
+# End to end: the Linux program on a battery already below its threshold asks logind to
+# hibernate, forced or not as its fifth argument says. Run through tools/with-mock-logind.sh,
+# whose private system bus stands in for the machine's.
+# Usage: e2e_hibernate_linux.sh <program>
+set -u
+
+PROGRAM=$(realpath "$1")
+[ "${CELLWARDEN_LOGIND_RIG:-}" = dbusmock ] || { echo "SKIP: no mock logind"; exit 77; }
+
+T=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  rm -rf "$T"
+}
+trap cleanup EXIT
+
+mock() {  # mock <method> <signature> <args...>: a call to the mock's own interface
+  gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 \
+    -m "org.freedesktop.DBus.Mock.$1" "${@:2}"
+}
+
+# The template knows Hibernate only; the program asks with flags.
+mock AddMethod org.freedesktop.login1.Manager HibernateWithFlags t '' '' >/dev/null ||
+  { echo "FAIL: cannot add HibernateWithFlags to the mock"; exit 1; }
+
+battery=$T/power_supply/BAT0
+mkdir -p "$battery"
+printf 'Battery\n' >"$battery/type"
+printf '1\n' >"$battery/present"
+printf '9000000\n' >"$battery/voltage_now"
+printf '41340000\n' >"$battery/energy_full"
+printf '48000000\n' >"$battery/energy_full_design"
+
+# run_case <force argument> <flags logind must see>
+run_case() {
+  mock ClearCalls >/dev/null
+  (cd "$T" && exec env CELLWARDEN_POWER_SUPPLY="$T/power_supply" QT_QPA_PLATFORM=offscreen \
+    "$PROGRAM" 9300 0 0 1 "$1") >"$T/program.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 150); do
+    if mock GetCalls | grep -q "'HibernateWithFlags', \[<uint64 $2>\]"; then
+      kill -0 "$pid" 2>/dev/null || { echo "FAIL: the program ended after the alarm"; exit 1; }
+      kill "$pid"
+      wait "$pid" 2>/dev/null
+      pid=
+      echo "ok: force $1 asks logind to hibernate with flags $2"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "FAIL: no hibernation request with flags $2 (force $1); the mock saw:"
+  mock GetCalls
+  cat "$T/program.log"
+  exit 1
+}
+
+# Forced hibernation ignores inhibitors; otherwise logind is asked to respect them.
+run_case 1 0
+run_case 0 1
