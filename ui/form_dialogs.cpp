@@ -1,0 +1,10 @@
+#include "ui/form_dialogs.h"
+
+namespace cellwarden::ui {
+
+std::string ErrorReportText(const std::string& failure) {
+  if (!failure.empty() && failure.back() == '.') return failure;
+  return failure + ".";
+}
+
+}  // namespace cellwarden::ui
