@@ -34,6 +34,8 @@ class Win32TrayHost final : public TrayActions {
   Win32TrayHost(const Win32TrayHost&) = delete;
   Win32TrayHost& operator=(const Win32TrayHost&) = delete;
 
+  // The hidden window the shell talks to.
+  HWND Window() const { return window_.Get(); }
   void SetMainWindow(HWND main_window) { main_window_ = main_window; }
   // The state machine that the shell's events go to; none until the form has made it.
   void SetTrayIcon(CoolTrayIcon* tray_icon) { tray_icon_ = tray_icon; }

@@ -1,0 +1,123 @@
+#!/bin/bash
+# e2e_windows.sh PROGRAM.exe INSPECTOR.exe WORKDIR: drives the Windows program under Wine on the
+# X desktop that tools/with-x-desktop.sh provides (DISPLAY set, icewm as window manager and
+# tray host). Checks the window's layout, minimising to the tray, the click on the icon that
+# brings the window back, and the box for a threshold that is no number.
+set -euo pipefail
+
+program=$(realpath "$1")
+inspector=$(realpath "$2")
+workdir=$(realpath -m "$3")
+caption='Cellwarden v1.2'
+mkdir -p "$workdir"
+
+export WINEPREFIX=$workdir/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# eventually SECONDS COMMAND...: retries COMMAND every 0.2 s until it succeeds or time is up.
+eventually() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+main_window() { xdotool search --onlyvisible --name "^${caption//./\\.}\$" 2>/dev/null | head -n1; }
+window_shown() { [[ -n $(main_window) ]]; }
+window_hidden() { [[ -z $(main_window) ]]; }
+# icewm embeds each docked tray icon in a window of this name.
+tray_icon() { xdotool search --name '^YXTrayEmbedder$' 2>/dev/null | head -n1; }
+icon_docked() { [[ -n $(tray_icon) ]]; }
+icon_gone() { [[ -z $(tray_icon) ]]; }
+inspect() { wine "$inspector" "$1" 2>/dev/null | tr -d '\r'; }
+
+# absolute_origin WINDOW: the screen position of the window's top-left corner, "X Y".
+absolute_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+                           END {print x, y}'
+}
+
+# click_at WINDOW LEFT TOP RIGHT BOTTOM: clicks the middle of a rectangle in WINDOW's client area.
+click_at() {
+  local origin
+  read -ra origin <<<"$(absolute_origin "$1")"
+  xdotool mousemove $((origin[0] + ($2 + $4) / 2)) $((origin[1] + ($3 + $5) / 2)) click 1
+}
+
+# rectangle_of TEXT: the client rectangle of the control showing TEXT, as "L T R B".
+rectangle_of() { awk -F'|' -v text="$1" '$4 == text {gsub(",", " ", $2); print $2; exit}' \
+  <<<"$layout"; }
+
+echo "starting the program; a new Wine prefix takes 10 to 15 s"
+cd "$workdir"
+wine "$program" >"$workdir/program.log" 2>&1 &
+eventually 60 window_shown || fail "no visible window captioned '$caption'"
+window=$(main_window)
+
+echo "layout"
+layout=$(inspect "$caption")
+echo "$layout"
+grep -qx 'client 318x113' <<<"$layout" || fail "client area is not 318 x 113"
+tab_order=$(awk -F'|' '$3 ~ /tab/ {printf "%s;", $4}' <<<"$layout")
+[[ $tab_order == '9300;actualize;Sound;Hibernate;Force;Message;;;log;' ]] ||
+  fail "tab order: $tab_order"
+awk -F'|' '$1 == "Static" && $4 ~ /^[0-9]+$/ {split($2, r, ","); if (r[3] != 269) exit 1}' \
+  <<<"$layout" || fail "a voltage label's right edge is not at 269"
+# Labels take the width of their text, so a label that overlaps another control is a caption
+# that runs into its neighbour. (The boxes' own places touch by a pixel.)
+overlaps=$(awk -F'|' 'NR > 1 {split($2, r, ","); n++; l[n] = r[1]; t[n] = r[2]; rr[n] = r[3];
+                              b[n] = r[4]; s[n] = $4; label[n] = ($1 == "Static")}
+  END {for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++)
+         if ((label[i] || label[j]) && l[i] < rr[j] && l[j] < rr[i] && t[i] < b[j] && t[j] < b[i])
+           print s[i] " / " s[j]}' <<<"$layout")
+[[ -z $overlaps ]] || fail "overlapping controls: $overlaps"
+
+echo "screenshot"
+import -window root "$workdir/window.png"
+read -r x y <<<"$(absolute_origin "$window")"
+client="-crop 318x113+$x+$y +repage"
+background=$(convert "$workdir/window.png" $client -format '%[fx:mean]' info:)
+darkest=$(convert "$workdir/window.png" $client -format '%[fx:minima]' info:)
+awk -v m="$background" -v d="$darkest" 'BEGIN {exit !(m > 0.8 && d < 0.3)}' ||
+  fail "the client area is not light with dark text (mean $background, darkest $darkest)"
+
+echo "minimise to the tray"
+xdotool windowminimize "$window"
+eventually 10 window_hidden || fail "the window stays visible after minimising"
+eventually 10 icon_docked || fail "no icon docked in the tray"
+
+echo "left click on the icon"
+read -r ix iy <<<"$(absolute_origin "$(tray_icon)")"
+xdotool mousemove $((ix + 12)) $((iy + 12)) click 1
+eventually 10 window_shown || fail "the window does not come back after a click on the icon"
+eventually 10 icon_gone || fail "the icon stays after the window came back"
+window=$(main_window)
+
+echo "a threshold that is no number"
+# The window has just come back: a first click may reach it before it takes the keyboard, so
+# the typing is checked and done again.
+umin_says_abc() { inspect "$caption" | grep -q '^Edit|.*|abc$'; }
+type_threshold() {
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  click_at "$window" $(rectangle_of 9300)
+  xdotool key --delay 20 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 50 abc
+  eventually 2 umin_says_abc
+}
+eventually 20 type_threshold || fail "typing did not reach the threshold box: $(inspect "$caption" | grep '^Edit')"
+click_at "$window" $(rectangle_of actualize)
+# The restart waits 2.5 s before it reads the threshold.
+box_says_no_voltage() { inspect Cellwarden | grep -q '|this is no correct voltage!$'; }
+eventually 15 box_says_no_voltage || fail "no box saying 'this is no correct voltage!'"
+import -window root "$workdir/message.png"
+
+echo "PASS"
