@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
+
 #include "testing/fakes.h"
 
 namespace cellwarden {
@@ -26,10 +29,23 @@ void SetVoltages(FakeWorld& world, std::deque<std::optional<uint32_t>> voltages)
   world.battery->Change([&](FakeBattery& b) { b.voltages = std::move(voltages); });
 }
 
+// Starts a monitor whose pause hook is handed the monitor. Its thread starts inside Create and
+// may reach a pause before Create has returned, so the hook waits until the monitor is known.
+std::shared_ptr<Frettchen> CreateWithPauseHook(FakeWorld& world, const MonitorSettings& settings,
+                                               std::function<void(int, Frettchen&)> hook) {
+  std::promise<Frettchen*> created;
+  std::shared_future<Frettchen*> known = created.get_future().share();
+  world.pauser->SetHook([known, hook](int number, int32_t) { hook(number, *known.get()); });
+  auto monitor = Frettchen::Create(settings, world.Display(), world.Services());
+  created.set_value(monitor.get());
+  return monitor;
+}
+
 // Stops the monitor from its own thread once it has made `pauses` five-second pauses.
-void StopAfterPauses(FakeWorld& world, std::shared_ptr<Frettchen>& monitor, int pauses) {
-  world.pauser->SetHook([&monitor, pauses](int number, int32_t) {
-    if (number == pauses) monitor->RequestStop();
+std::shared_ptr<Frettchen> CreateStoppingAfterPauses(FakeWorld& world,
+                                                     const MonitorSettings& settings, int pauses) {
+  return CreateWithPauseHook(world, settings, [pauses](int number, Frettchen& monitor) {
+    if (number == pauses) monitor.RequestStop();
   });
 }
 
@@ -111,9 +127,7 @@ TEST(FrettchenTest, ReadingsAtOrAboveTheThresholdRaiseNoAlarm) {
   for (const Case c : {Case{9300, 9300}, Case{0, 0}, Case{0, 5}}) {
     FakeWorld world;
     SetVoltages(world, {c.voltage});
-    std::shared_ptr<Frettchen> monitor;
-    StopAfterPauses(world, monitor, 3);
-    monitor = Frettchen::Create(Settings(c.threshold), world.Display(), world.Services());
+    auto monitor = CreateStoppingAfterPauses(world, Settings(c.threshold), 3);
     world.RunUntilEnded(*monitor);
 
     EXPECT_EQ(world.pauser->Pauses(), (std::vector<int32_t>{5000, 5000, 5000}));
@@ -128,9 +142,7 @@ TEST(FrettchenTest, EstimatesTheTimeLeftFromTheFirstReading) {
   SetVoltages(world, {12000, 11900, 12000, 12100, 11800, 11700});
   MonitorSettings settings = Settings(9300);
   settings.log = true;
-  std::shared_ptr<Frettchen> monitor;
-  StopAfterPauses(world, monitor, 6);
-  monitor = Frettchen::Create(settings, world.Display(), world.Services());
+  auto monitor = CreateStoppingAfterPauses(world, settings, 6);
   world.RunUntilEnded(*monitor);
 
   // Equal to and above the first reading leave the estimate alone.
@@ -146,12 +158,10 @@ TEST(FrettchenTest, EstimatesTheTimeLeftFromTheFirstReading) {
 TEST(FrettchenTest, KeepsShowingTheLastReadingWhenTheBatteryGoes) {
   FakeWorld world;
   SetVoltages(world, {11000});
-  std::shared_ptr<Frettchen> monitor;
-  world.pauser->SetHook([&](int number, int32_t) {
+  auto monitor = CreateWithPauseHook(world, Settings(9300), [&](int number, Frettchen& m) {
     if (number == 1) world.battery->Change([](FakeBattery& b) { b.present = false; });
-    if (number == 4) monitor->RequestStop();
+    if (number == 4) m.RequestStop();
   });
-  monitor = Frettchen::Create(Settings(9300), world.Display(), world.Services());
   world.RunUntilEnded(*monitor);
 
   EXPECT_THAT(world.current.History(), ElementsAre("11000", "11000", "11000", "11000"));
@@ -183,9 +193,7 @@ TEST(FrettchenTest, UnknownVoltageIsNoReadingAndTheMonitorGoesOnGuarding) {
 TEST(FrettchenTest, AStopRequestTakesEffectAfterThePauseOfTheCycle) {
   FakeWorld world;
   SetVoltages(world, {12000, 11000});
-  std::shared_ptr<Frettchen> monitor;
-  StopAfterPauses(world, monitor, 1);
-  monitor = Frettchen::Create(Settings(9300), world.Display(), world.Services());
+  auto monitor = CreateStoppingAfterPauses(world, Settings(9300), 1);
   world.RunUntilEnded(*monitor);
 
   EXPECT_EQ(world.battery->VoltageQueries(), 1);
@@ -238,9 +246,7 @@ TEST(FrettchenTest, CapacityLabel) {
   for (const Case& c : cases) {
     FakeWorld world;
     world.battery->Change(c.battery);
-    std::shared_ptr<Frettchen> monitor;
-    StopAfterPauses(world, monitor, 1);
-    monitor = Frettchen::Create(Settings(9300), world.Display(), world.Services());
+    auto monitor = CreateStoppingAfterPauses(world, Settings(9300), 1);
     world.RunUntilEnded(*monitor);
     EXPECT_EQ(world.label5.Text(), c.label) << c.name;
     EXPECT_EQ(world.battery->OpenHandles(), 0) << c.name;

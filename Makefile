@@ -1,0 +1,51 @@
+# Developer and CI entry points. The builds themselves are the presets in CMakePresets.json;
+# build folders are build/<preset>.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+# Each step already runs in parallel inside; steps run one after the other.
+.NOTPARALLEL:
+
+.PHONY: deps build run test windows format format-check
+
+deps:
+	tools/install-deps.sh
+
+build:
+	cmake --preset linux
+	cmake --build --preset linux -j$(JOBS)
+
+run: deps build
+	build/linux/cellwarden
+
+# Everything CI checks. Stops at the first failure.
+test: deps
+	$(MAKE) format-check
+	$(MAKE) check-linux check-asan check-tsan check-win32 build-win64
+
+windows: build-win32 build-win64
+
+# Others add here, after the same pattern:
+#   demo  - the program in a virtual X session
+#   bench - the benchmarks
+#   fuzz  - the fuzzers
+
+# build-<preset>: configure and build; check-<preset>: also run its tests.
+build-%:
+	cmake --preset $*
+	cmake --build --preset $* -j$(JOBS)
+
+check-%: build-%
+	ctest --preset $* -j$(JOBS)
+
+CXX_FILES = $(shell git ls-files '*.cpp' '*.cc' '*.h' '*.hpp' 2>/dev/null)
+
+# Without files clang-format would read standard input.
+NEED_CXX_FILES = @test -n "$(CXX_FILES)" || { echo "no tracked C++ files (is this a git clone?)" >&2; exit 1; }
+
+format:
+	$(NEED_CXX_FILES)
+	@clang-format -i $(CXX_FILES)
+
+format-check:
+	$(NEED_CXX_FILES)
+	@clang-format --dry-run -Werror $(CXX_FILES) && echo "format-check: $(words $(CXX_FILES)) files formatted"
