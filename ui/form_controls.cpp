@@ -15,7 +15,10 @@ void Control::SetEnabled(bool enabled) {
   Changed();
 }
 
-void Control::SetListener(std::function<void()> listener) { listener_ = std::move(listener); }
+void Control::SetListener(std::function<void()> listener) {
+  listener_ = std::move(listener);
+  Changed();
+}
 
 void Control::StoreChecked(bool checked) {
   checked_ = checked;

@@ -27,7 +27,8 @@ class Control : public TextControl {
   // Only check boxes and radio buttons are ever checked.
   bool Checked() const { return checked_; }
 
-  // The view's hook, called after every change, also one that leaves the state as it was.
+  // The view's hook, called at once, so the view starts from the model, and then after every
+  // change, also one that leaves the state as it was.
   void SetListener(std::function<void()> listener);
 
  protected:

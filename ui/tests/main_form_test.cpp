@@ -200,13 +200,14 @@ TEST(FormControlsTest, EveryChangeReachesTheView) {
   FormWorld world;
   int repaints = 0;
   world.form.CheckBox3.SetListener([&repaints] { ++repaints; });
+  EXPECT_EQ(repaints, 1);  // the view starts from the model
 
   world.form.CheckBox3.SetChecked(true);
   world.form.CheckBox3.SetChecked(true);  // no change, nothing to mirror
   world.form.CheckBox3.SetEnabled(false);
   world.form.CheckBox3.SetText("Force");
 
-  EXPECT_EQ(repaints, 3);
+  EXPECT_EQ(repaints, 4);
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include "ui/form_window_linux.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMetaObject>
+
+#include "ui/form_layout.h"
+#include "ui/form_widgets_linux.h"
+
+namespace cellwarden::ui {
+
+QFont FormFont() {
+  QFont font;
+  font.setFamilies({"Liberation Sans", "Nimbus Sans", "Arial"});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(kFontPixelHeight);
+  return font;
+}
+
+FormWindow::FormWindow()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint) {
+  setWindowTitle(
+      QString::fromUtf8(kFormCaption.data(), static_cast<qsizetype>(kFormCaption.size())));
+  setFixedSize(kClientWidth, kClientHeight);
+  setFont(FormFont());
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, Qt::white);
+  setPalette(colours);
+  setAutoFillBackground(true);
+  move(0, 0);
+}
+
+void FormWindow::Bind(TForm1& form) {
+  form_ = &form;
+  BuildFormWidgets(*this, form);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized() || form_ == nullptr) return;
+  // Hiding the window from inside its own state change confuses the window manager.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (CoolTrayIcon* tray = form_->TrayIcon()) tray->ApplicationMinimized();
+      },
+      Qt::QueuedConnection);
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (form_ == nullptr || form_->TrayIcon() == nullptr) return;
+  if (shown_before_) {
+    form_->TrayIcon()->WindowShownAgain();
+  } else {
+    shown_before_ = true;
+    form_->TrayIcon()->WindowShownFirstTime();
+  }
+}
+
+// Closing the window ends the program, also while an alarm's box is still open.
+void FormWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  QApplication::quit();
+}
+
+}  // namespace cellwarden::ui

@@ -1,0 +1,109 @@
+// The Linux program: the window on Qt, with the program's services wired in.
+#include <QApplication>
+#include <QIcon>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "monitor/frettchen.h"
+#include "ui/application_title.h"
+#include "ui/command_line.h"
+#include "ui/form_window_linux.h"
+#include "ui/main_form.h"
+#include "ui/monitor_factory.h"
+#include "ui/qt_message_boxes_linux.h"
+#include "ui/qt_ui_post_linux.h"
+#include "ui/tray_view_linux.h"
+
+namespace {
+
+using namespace cellwarden;
+
+// Stands in for the alarm sound until the real beep and mixer backends land: the terminal's bell.
+class TerminalBellStandIn final : public alarm::AlarmSound {
+ public:
+  void Beep(uint32_t, uint32_t) override {
+    std::fputc('\a', stderr);
+    std::fflush(stderr);
+  }
+  void LoudBeep(uint32_t frequency_hz, uint32_t duration_ms, uint16_t) override {
+    Beep(frequency_hz, duration_ms);
+  }
+};
+
+// Stands in for the voltage log until the real one lands: writes nothing.
+class VoltageLogStandIn final : public VoltageLog {
+ public:
+  void StartVoltageLog(const std::string&) override {}
+  void AppendVoltageLog(double, const std::string&) override {}
+};
+
+// The program file, not whatever name it was started by.
+std::string ProgramFilePath(const char* argv0) {
+  std::error_code failed;
+  const std::filesystem::path file = std::filesystem::read_symlink("/proc/self/exe", failed);
+  return failed ? std::string(argv0) : file.string();
+}
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const char* size : {"16", "32", "48", "64"}) {
+    icon.addFile(QString(":/icons/cellwarden-%1.png").arg(size));
+  }
+  return icon;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const std::vector<std::string> arguments = ui::ArgumentsFromArgv(argc, argv);
+  const std::string title = ui::ApplicationTitle(ProgramFilePath(argv[0]));
+
+  // Qt never sees the program's arguments: "-style" or "-platform" are thresholds and options
+  // like any other text.
+  static char qt_program[] = "cellwarden";
+  static char* qt_argv[] = {qt_program, nullptr};
+  static int qt_argc = 1;
+  // The window is laid out in pixels.
+  if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  }
+  QApplication application(qt_argc, qt_argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  const QIcon icon = ProgramIcon();
+  QApplication::setWindowIcon(icon);
+
+  auto ui_thread = std::make_shared<UiThread>();
+  ui::QtUiPost post;
+  post.ServeHandOversOf(*ui_thread);
+
+  auto pauser = std::make_shared<ThreadPauser>(*ui_thread);
+  MonitorServices services{battery::BatteryDriver::Create(),
+                           Clock::CreateLocal(),
+                           pauser,
+                           ui_thread,
+                           std::make_shared<RegionalSettingsSnapshot>(ReadRegionalSettings()),
+                           std::make_shared<TerminalBellStandIn>(),
+                           std::make_shared<ui::QtAlarmMessageBoxes>(title, post),
+                           alarm::PowerManagement::Create(),
+                           std::make_shared<VoltageLogStandIn>()};
+  ui::FrettchenFactory monitors(services);
+  ui::QtFormDialogs dialogs(title);
+
+  ui::FormWindow window;
+  ui::QtTrayActions tray(window, icon);
+  ui::TForm1 form({monitors, *pauser, dialogs, tray});
+  window.Bind(form);
+  form.FormCreate(arguments);
+  if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray.ConnectTo(*tray_icon);
+  window.show();
+
+  const int result = QApplication::exec();
+
+  if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray_icon->WindowDestroyed();
+  post.Close();
+  ui_thread->Shutdown();
+  return result;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "alarm/message_box.h"
+#include "ui/form_dialogs.h"
+#include "ui/qt_ui_post_linux.h"
+
+namespace cellwarden::ui {
+
+// The alarm's boxes: shown on the UI thread without blocking the window, from any thread.
+class QtAlarmMessageBoxes final : public alarm::MessageBoxService {
+ public:
+  QtAlarmMessageBoxes(std::string title, QtUiPost& post) : title_(std::move(title)), post_(post) {}
+  void Show(const std::string& text) override;
+  void ShowWithoutWaiting(const std::string& text) override;
+
+ private:
+  const std::string title_;
+  QtUiPost& post_;
+};
+
+// The window's own boxes, modal, on the UI thread.
+class QtFormDialogs final : public FormDialogs {
+ public:
+  explicit QtFormDialogs(std::string title) : title_(std::move(title)) {}
+  void ShowMessage(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+
+ private:
+  const std::string title_;
+};
+
+}  // namespace cellwarden::ui
