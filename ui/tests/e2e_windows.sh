@@ -1,13 +1,15 @@
 #!/bin/bash
-# e2e_windows.sh PROGRAM.exe INSPECTOR.exe WORKDIR: drives the Windows program under Wine on the
+# e2e_windows.sh PROGRAM.exe INSPECTOR.exe START_MINIMISED.exe WORKDIR: drives the Windows program under Wine on the
 # X desktop that tools/with-x-desktop.sh provides (DISPLAY set, icewm as window manager and
 # tray host). Checks the window's layout, minimising to the tray, the click on the icon that
-# brings the window back, and the box for a threshold that is no number.
+# brings the window back, the box for a threshold that is no number, closing, and a start
+# minimised that goes straight to the tray.
 set -euo pipefail
 
 program=$(realpath "$1")
 inspector=$(realpath "$2")
-workdir=$(realpath -m "$3")
+start_minimised=$(realpath "$3")
+workdir=$(realpath -m "$4")
 caption='Cellwarden v1.2'
 mkdir -p "$workdir"
 
@@ -60,6 +62,7 @@ rectangle_of() { awk -F'|' -v text="$1" '$4 == text {gsub(",", " ", $2); print $
 echo "starting the program; a new Wine prefix takes 10 to 15 s"
 cd "$workdir"
 wine "$program" >"$workdir/program.log" 2>&1 &
+program_pid=$!
 eventually 60 window_shown || fail "no visible window captioned '$caption'"
 window=$(main_window)
 
@@ -119,5 +122,25 @@ click_at "$window" $(rectangle_of actualize)
 box_says_no_voltage() { inspect Cellwarden | grep -q '|this is no correct voltage!$'; }
 eventually 15 box_says_no_voltage || fail "no box saying 'this is no correct voltage!'"
 import -window root "$workdir/message.png"
+
+echo "closing the box and the window ends the program"
+box=$(xdotool search --onlyvisible --name '^Cellwarden$' | head -n1)
+xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+xdotool key Return
+box_closed() { ! inspect Cellwarden >/dev/null; }
+eventually 10 box_closed || fail "the box stays after Return"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key alt+F4
+program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+eventually 10 program_ended || fail "the program goes on after its window was closed"
+
+echo "started minimised, it goes straight to the tray"
+wine "$start_minimised" "$(winepath -w "$program")" >>"$workdir/program.log" 2>&1 ||
+  fail "could not start the program minimised"
+eventually 20 icon_docked || fail "no icon docked after a start minimised"
+window_hidden || fail "the window shows after a start minimised"
+read -r ix iy <<<"$(absolute_origin "$(tray_icon)")"
+xdotool mousemove $((ix + 12)) $((iy + 12)) click 1
+eventually 10 window_shown || fail "the window does not come out of the tray"
 
 echo "PASS"
