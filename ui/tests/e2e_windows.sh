@@ -97,9 +97,13 @@ echo "minimise to the tray"
 xdotool windowminimize "$window"
 eventually 10 window_hidden || fail "the window stays visible after minimising"
 eventually 10 icon_docked || fail "no icon docked in the tray"
+# The icon shows the battery drawing, not an empty square.
+import -window root "$workdir/tray.png"
+read -r ix iy <<<"$(absolute_origin "$(tray_icon)")"
+spread=$(convert "$workdir/tray.png" -crop "24x24+$ix+$iy" +repage -format '%[fx:standard_deviation]' info:)
+awk -v s="$spread" 'BEGIN {exit !(s > 0.1)}' || fail "the tray icon shows no picture (spread $spread)"
 
 echo "left click on the icon"
-read -r ix iy <<<"$(absolute_origin "$(tray_icon)")"
 xdotool mousemove $((ix + 12)) $((iy + 12)) click 1
 eventually 10 window_shown || fail "the window does not come back after a click on the icon"
 eventually 10 icon_gone || fail "the icon stays after the window came back"
