@@ -125,11 +125,11 @@ void Win32FormWindow::CreateControls() {
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     controls_.push_back({placement, model, control});
   }
-  // Listeners only once the list is complete: they refer to its elements.
+  // Listeners only once the list is complete: they refer to its elements. Each runs at once,
+  // so the view starts from its model.
   for (const ControlView& view : controls_) {
-    view.model->SetListener([this, &view] { Mirror(view); });
     FitLabel(view);
-    Mirror(view);
+    view.model->SetListener([this, &view] { Mirror(view); });
   }
 }
 
@@ -191,7 +191,7 @@ LRESULT CALLBACK Win32FormWindow::WindowProc(HWND window, UINT message, WPARAM w
 LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
-      Command(LOWORD(wparam), HIWORD(wparam));
+      Command(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
       return 0;
     case WM_CTLCOLORSTATIC:
       SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(kBackgroundColour));
@@ -227,15 +227,12 @@ LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM
   return DefWindowProcA(window, message, wparam, lparam);
 }
 
-void Win32FormWindow::Command(int id, int code) {
+void Win32FormWindow::Command(int id, int code, HWND control) {
   const auto index = static_cast<size_t>(id - kFirstControlId);
   if (id < kFirstControlId || index >= kFormLayout.size()) return;
   const ControlPlacement& placement = kFormLayout[index];
-  Control* model = form_.FindControl(placement.name);
   if (placement.kind == ControlKind::kEdit && code == EN_CHANGE) {
-    const auto view = std::find_if(controls_.begin(), controls_.end(),
-                                   [model](const ControlView& v) { return v.model == model; });
-    if (view != controls_.end()) model->SetText(WindowText(view->window));
+    form_.FindControl(placement.name)->SetText(WindowText(control));
   } else if (placement.kind != ControlKind::kLabel && code == BN_CLICKED) {
     form_.Click(placement.name);
   }

@@ -40,7 +40,7 @@ class Win32FormWindow {
   void CreateControls();
   void Mirror(const ControlView& view);
   void FitLabel(const ControlView& view);
-  void Command(int id, int code);
+  void Command(int id, int code, HWND control);
   CoolTrayIcon* TrayIcon() { return form_.TrayIcon(); }
 
   TForm1& form_;
