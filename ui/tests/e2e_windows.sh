@@ -138,6 +138,23 @@ xdotool key alt+F4
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 eventually 10 program_ended || fail "the program goes on after its window was closed"
 
+echo "threshold and options from the command line"
+wine "$program" 0 0 " 1" 1 0x1 >>"$workdir/program.log" 2>&1 &
+program_pid=$!
+eventually 20 window_shown || fail "no window after a start with arguments"
+window=$(main_window)
+layout=$(inspect "$caption")
+for expected in 'Edit|.*|tab |0' 'Static|.*||0' 'Button|.*|tab disabled |Message' \
+                'Button|.*|tab disabled checked |Sound' 'Button|.*|tab disabled checked |Hibernate' \
+                'Button|.*|tab checked |Force'; do
+  grep -qx "$expected" <<<"$layout" || fail "after the arguments 0 0 ' 1' 1 0x1, no '$expected' in
+$layout"
+done
+[[ $(grep -cx 'Static|.*||0' <<<"$layout") == 2 ]] || fail "'current' and 'Umindisp' do not both show 0"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key alt+F4
+eventually 10 program_ended || fail "the program goes on after its window was closed"
+
 echo "started minimised, it goes straight to the tray"
 wine "$start_minimised" "$(winepath -w "$program")" >>"$workdir/program.log" 2>&1 ||
   fail "could not start the program minimised"
