@@ -98,5 +98,38 @@ TEST_F(TrayHostTest, HearsTheShellsBroadcastsAndConsentsToTheEndOfSession) {
   EXPECT_EQ(SendMessageA(host_.Window(), WM_QUERYENDSESSION, 0, 0), TRUE);
 }
 
+// Counts what the state machine asks for, so the shell's announcement can be seen to arrive.
+class CountedIcons final : public TrayActions {
+ public:
+  void HideMainWindow() override {}
+  void HideTaskbarEntry() override {}
+  void AddIcon(const std::string&) override { ++added; }
+  void ModifyIcon(const std::string&) override {}
+  void RemoveIcon() override {}
+  void RestoreApplication() override {}
+  void NormalizeWindowIfMinimized() override {}
+  void ShowMainWindow() override {}
+  void BringToFront() override {}
+
+  int added = 0;
+};
+
+TEST(TrayHostAnnouncement, ANewNotificationAreaGetsTheIconAgainWhileInTheTray) {
+  Win32TrayHost host(nullptr);
+  if (host.Window() == nullptr) GTEST_SKIP() << "needs a display";
+  CountedIcons icons;
+  CoolTrayIcon tray_icon(icons);
+  host.SetTrayIcon(&tray_icon);
+  tray_icon.SetMinimizeToTray(true);
+  tray_icon.SetPersistenttrayIcon(false);
+  const UINT taskbar_created = RegisterWindowMessageA("TaskbarCreated");
+
+  SendMessageA(host.Window(), taskbar_created, 0, 0);
+  EXPECT_EQ(icons.added, 0) << "while shown";
+  tray_icon.ApplicationMinimized();
+  SendMessageA(host.Window(), taskbar_created, 0, 0);
+  EXPECT_EQ(icons.added, 2);
+}
+
 }  // namespace
 }  // namespace cellwarden::ui
