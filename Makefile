@@ -35,7 +35,7 @@ build-%:
 	cmake --build --preset $* -j$(JOBS)
 
 check-%: build-%
-	ctest --preset $* -j$(JOBS)
+	ctest --preset $* --output-on-failure -j$(JOBS)
 
 CXX_FILES = $(shell git ls-files '*.cpp' '*.cc' '*.h' '*.hpp' 2>/dev/null)
 
