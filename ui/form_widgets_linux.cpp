@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <map>
-#include <type_traits>
 
 #include "ui/form_layout.h"
 
@@ -52,7 +51,6 @@ QWidget* MakeEdit(QWidget& window, Control& model) {
 template <typename Button>
 QWidget* MakeButton(QWidget& window, TForm1& form, Control& model, bool checkable) {
   auto* button = new Button(&window);
-  if constexpr (std::is_same_v<Button, QRadioButton>) button->setAutoExclusive(false);
   auto mirror = [button, &model, checkable] {
     button->setText(QString::fromStdString(model.Text()));
     button->setEnabled(model.Enabled());

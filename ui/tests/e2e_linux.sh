@@ -1,0 +1,186 @@
+#!/bin/bash
+# End to end on a real X server: the Linux program under icewm, which is both the window manager
+# and the tray host. Usage: e2e_linux.sh <program> [<screenshot to keep>]
+#
+# The texts of the window and its boxes are read over the accessibility bus when at-spi2-core and
+# python3-dbus are there; without them only what X shows is checked.
+set -u
+
+PROGRAM=$(realpath "$1")
+KEEP_SHOT=${2:-}
+HERE=$(dirname "$(realpath "$0")")
+CAPTION='Cellwarden v1.2'
+TITLE=$(basename "$PROGRAM")  # the application title of a program file without "." or capitals
+
+for tool in Xvfb icewm xdotool xwininfo xprop import convert dbus-daemon; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+done
+
+T=$(mktemp -d)
+GROUPS_STARTED=()
+cleanup() {
+  # Every helper runs in a process group of its own, so it goes with whatever it started.
+  for ((i = ${#GROUPS_STARTED[@]} - 1; i >= 0; i--)); do
+    kill -- "-${GROUPS_STARTED[i]}" 2>/dev/null
+  done
+  wait 2>/dev/null
+  rm -rf "$T"
+}
+trap cleanup EXIT
+
+start() {  # start <log name> <command...>: in its own group; its pid in $STARTED
+  setsid "${@:2}" >"$T/$1.log" 2>&1 &
+  STARTED=$!
+  GROUPS_STARTED+=("$STARTED")
+}
+
+fail() {
+  echo "FAIL: $*"
+  import -window root "$T/failure.png" 2>/dev/null && cp "$T/failure.png" "${KEEP_SHOT:-/dev/null}"
+  for log in "$T"/*.log; do echo "--- $log"; tail -n 20 "$log"; done
+  exit 1
+}
+
+# Whether a finder of windows finds any, or none.
+found() { [ -n "$("$@")" ]; }
+none() { [ -z "$("$@")" ]; }
+
+wait_for() {  # wait_for <what> <command...>: up to 15 s
+  local what=$1
+  shift
+  for _ in $(seq 150); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "timed out waiting for $what"
+}
+
+# A private home, runtime folder and session bus: nothing of the user's desktop is touched.
+export HOME=$T/home XDG_RUNTIME_DIR=$T/run
+mkdir -m 700 -p "$HOME" "$XDG_RUNTIME_DIR"
+
+# The X server takes the first free display number and tells it on a pipe.
+exec 3>"$T/display"
+start xvfb Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp
+exec 3>&-
+wait_for "the X server" test -s "$T/display"
+export DISPLAY=":$(head -n 1 "$T/display")"
+
+start bus dbus-daemon --session --nofork --address="unix:path=$T/bus" --print-address=1
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$T/bus"
+wait_for "the session bus" test -S "$T/bus"
+
+ATSPI=no
+LAUNCHER=/usr/libexec/at-spi-bus-launcher
+if [ -x "$LAUNCHER" ] && /usr/bin/python3 -c 'import dbus' 2>/dev/null; then
+  start atspi "$LAUNCHER" --launch-immediately
+  ATSPI=yes
+else
+  echo "NOTE: no at-spi2-core or python3-dbus; texts are not read"
+fi
+tree() { /usr/bin/python3 "$HERE/atspi_tree.py"; }
+in_tree() { tree | grep -Fqx -- "$1"; }
+expect_in_tree() {
+  [ "$ATSPI" = yes ] || return 0
+  wait_for "'$1' in the accessibility tree" in_tree "$1"
+}
+
+start icewm icewm
+wait_for "the tray of icewm" found xdotool search --name '^TrayPane$'
+
+# The Linux battery backend reads this folder; without it the labels stay as they are.
+mkdir -p "$T/power_supply/BAT0"
+(
+  cd "$T/power_supply/BAT0"
+  echo Battery >type
+  echo 1 >present
+  echo 12000000 >voltage_now
+  echo 41340000 >energy_full
+  echo 48000000 >energy_full_design
+)
+mkdir "$T/work"
+cd "$T/work"
+start program env CELLWARDEN_POWER_SUPPLY="$T/power_supply" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$PROGRAM"
+PROGRAM_PID=$STARTED
+cd "$T"
+
+main_window() { xdotool search --onlyvisible --name "^$CAPTION\$"; }
+wait_for "the window '$CAPTION'" found main_window
+W=$(main_window | head -n 1)
+geometry() { xwininfo -id "$1" | awk -F: "/$2/ {gsub(/ /, \"\", \$2); print \$2}"; }
+[ "$(geometry "$W" Width)x$(geometry "$W" Height)" = 318x113 ] ||
+  fail "the client area is $(geometry "$W" Width)x$(geometry "$W" Height), not 318x113"
+LEFT=$(geometry "$W" 'Absolute upper-left X')
+TOP=$(geometry "$W" 'Absolute upper-left Y')
+click_client() { xdotool mousemove $((LEFT + $1)) $((TOP + $2)) click 1; }
+
+expect_in_tree "push button|actualize|enabled"
+expect_in_tree "check box|Message|checked enabled"
+expect_in_tree "check box|Sound|enabled"
+expect_in_tree "label|9300|enabled"
+expect_in_tree "radio button|restart indicator 1|checked"
+
+sleep 0.5
+import -window root "$T/shot.png"
+[ -n "$KEEP_SHOT" ] && cp "$T/shot.png" "$KEEP_SHOT"
+WHITE=$(convert "$T/shot.png" -crop "318x113+$LEFT+$TOP" -format '%[fx:mean]' info:)
+awk "BEGIN { exit !($WHITE > 0.7) }" || fail "the client area is not mostly white (mean $WHITE)"
+
+# Minimising hides the window and its taskbar entry and docks the icon.
+in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$W")"; }
+# The docked icon: a small square window of the program (its tooltip is neither).
+tray_icon() {
+  local w
+  for w in $(xdotool search --onlyvisible --class cellwarden); do
+    [ "$w" != "$W" ] && [ "$(geometry "$w" Width)" = "$(geometry "$w" Height)" ] &&
+      [ "$(geometry "$w" Width)" -le 64 ] && echo "$w"
+  done
+}
+xdotool windowminimize "$W"
+wait_for "the window to go" none main_window
+wait_for "the tray icon" found tray_icon
+in_client_list && fail "the taskbar still lists the window"
+ICON=$(tray_icon | head -n 1)
+ICON_X=$(($(geometry "$ICON" 'Absolute upper-left X') + $(geometry "$ICON" Width) / 2))
+ICON_Y=$(($(geometry "$ICON" 'Absolute upper-left Y') + $(geometry "$ICON" Height) / 2))
+xdotool mousemove "$ICON_X" "$ICON_Y"
+sleep 0.2
+xdotool mousemove $((ICON_X + 1)) $((ICON_Y + 1))
+expect_in_tree "tool tip|Cellwarden|enabled"
+
+# A left click on the icon brings the window back and removes the icon.
+xdotool click 1
+wait_for "the window to come back" found main_window
+wait_for "the tray icon to go" none tray_icon
+in_client_list || fail "the taskbar does not list the window again"
+
+# A threshold that is no number is answered once the restart's wait is over.
+click_client 40 24
+xdotool key ctrl+a
+xdotool type abc
+click_client 47 60
+# A message box of the program (its tooltip window bears the same name).
+box() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "^$TITLE\$"); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && echo "$w"
+  done
+}
+wait_for "a box titled '$TITLE'" found box
+expect_in_tree "label|this is no correct voltage!|enabled"
+expect_in_tree "radio button|restart indicator 2|checked"
+xdotool windowactivate --sync "$(box | head -n 1)" key Return
+wait_for "the box to close" none box
+
+# Closing the window ends the program.
+xdotool windowactivate --sync "$W" key alt+F4
+program_ended() {
+  local state
+  state=$(ps -o stat= -p "$PROGRAM_PID")
+  [ -z "$state" ] || [[ $state == Z* ]]
+}
+wait_for "the program to end" program_ended
+wait "$PROGRAM_PID"
+STATUS=$?
+[ "$STATUS" = 0 ] || fail "the program ended with $STATUS"
+echo "PASS"

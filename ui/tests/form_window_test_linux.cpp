@@ -1,0 +1,150 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "ui/form_layout.h"
+#include "ui/form_window_linux.h"
+#include "ui/tests/form_fakes.h"
+
+namespace cellwarden::ui {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FormWorld;
+
+// A started window without arguments, shown on the offscreen platform.
+struct ShownWindow : FormWorld {
+  ShownWindow() {
+    window.Bind(form);
+    form.FormCreate({});
+    window.show();
+  }
+
+  template <typename Widget = QWidget>
+  Widget* Child(std::string_view name) {
+    return window.findChild<Widget*>(
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  }
+
+  FormWindow window;
+};
+
+TEST(FormWindowTest, PlacesEveryControlOfTheLayoutUnderItsName) {
+  ShownWindow shown;
+  EXPECT_EQ(shown.window.size(), QSize(318, 113));
+  EXPECT_EQ(shown.window.windowTitle(), "Cellwarden v1.2");
+  EXPECT_FALSE(shown.window.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+  for (const ControlPlacement& place : kFormLayout) {
+    SCOPED_TRACE(std::string(place.name));
+    QWidget* widget = shown.Child(place.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->y(), place.top);
+    EXPECT_EQ(widget->height(), place.height);
+    if (place.kind == ControlKind::kLabel) continue;  // labels size themselves to their text
+    EXPECT_EQ(widget->geometry(), QRect(place.left, place.top, place.width, place.height));
+  }
+}
+
+TEST(FormWindowTest, ShowsTheInitialTextsAndTheStartUpStates) {
+  ShownWindow shown;
+  EXPECT_EQ(shown.Child<QLineEdit>("Umin")->text(), "9300");
+  EXPECT_EQ(shown.Child<QLabel>("Umindisp")->text(), "9300");
+  EXPECT_EQ(shown.Child<QLabel>("Label4")->text(), "Fully charged Capacity:");
+  EXPECT_EQ(shown.Child<QLabel>("timeleft")->text(), "n/a");
+  EXPECT_EQ(shown.Child<QPushButton>("Button2")->text(), "actualize");
+  EXPECT_TRUE(shown.Child<QCheckBox>("CheckBox4")->isChecked());
+  EXPECT_EQ(shown.Child<QCheckBox>("CheckBox4")->text(), "Message");
+  EXPECT_TRUE(shown.Child<QRadioButton>("RadioButton1")->isChecked());
+  EXPECT_FALSE(shown.Child<QRadioButton>("RadioButton1")->isEnabled());
+}
+
+TEST(FormWindowTest, RightAlignedLabelsKeepTheirRightEdgeAsTheTextChanges) {
+  ShownWindow shown;
+  for (const char* text : {"0", "12345", ""}) {
+    shown.form.current.SetText(text);
+    shown.form.Umindisp.SetText(std::string(text) + "0");
+    EXPECT_EQ(shown.Child("current")->geometry().right() + 1, 269) << text;
+    EXPECT_EQ(shown.Child("Umindisp")->geometry().right() + 1, 269) << text;
+  }
+  EXPECT_EQ(shown.Child<QLabel>("current")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
+TEST(FormWindowTest, TheFontKeepsTheCapacityCaptionNearlyWithinItsLabel) {
+  ShownWindow shown;
+  const QFont font = shown.Child("Label4")->font();
+  EXPECT_EQ(font.pixelSize(), 16);
+  const int width = QFontMetrics(font).horizontalAdvance("Fully charged Capacity:");
+  EXPECT_LE(width, 163 + 5) << "font in use: " << QFontInfo(font).family().toStdString();
+}
+
+TEST(FormWindowTest, TheTabKeyFollowsTheTabOrder) {
+  ShownWindow shown;
+  for (QRadioButton* radio : shown.window.findChildren<QRadioButton*>()) radio->setEnabled(true);
+  QWidget* widget = shown.Child("Umin");
+  std::vector<std::string> order;
+  for (size_t i = 0; i < kTabOrder.size(); ++i) {
+    order.push_back(widget->objectName().toStdString());
+    widget = widget->nextInFocusChain();
+    while (widget->focusPolicy() == Qt::NoFocus) widget = widget->nextInFocusChain();
+  }
+  EXPECT_THAT(order, ::testing::ElementsAreArray(kTabOrder));
+}
+
+TEST(FormWindowTest, ScreenReadersReadTheTextsAndOnlyTheRadioButtonsGetNames) {
+  ShownWindow shown;
+  for (const ControlPlacement& place : kFormLayout) {
+    const QString name = shown.Child(place.name)->accessibleName();
+    if (place.kind == ControlKind::kRadioButton) {
+      EXPECT_FALSE(name.isEmpty()) << place.name;
+    } else {
+      EXPECT_TRUE(name.isEmpty()) << place.name;
+    }
+  }
+}
+
+TEST(FormWindowTest, AClickOnABoxRunsItsHandlerAndTheWidgetsFollow) {
+  ShownWindow shown;
+  QTest::mouseClick(shown.Child("CheckBox2"), Qt::LeftButton);
+
+  EXPECT_TRUE(shown.form.CheckBox2.Checked());
+  EXPECT_FALSE(shown.Child<QCheckBox>("CheckBox4")->isChecked());
+  EXPECT_FALSE(shown.Child("CheckBox4")->isEnabled());
+  EXPECT_FALSE(shown.Child("CheckBox1")->isEnabled());
+}
+
+TEST(FormWindowTest, WhatTheUserTypesIsWhatTheButtonStartsWith) {
+  ShownWindow shown;
+  QLineEdit* umin = shown.Child<QLineEdit>("Umin");
+  umin->selectAll();
+  QTest::keyClicks(umin, "abc");
+  EXPECT_EQ(shown.form.Umin.Text(), "abc");
+
+  QTest::mouseClick(shown.Child("Button2"), Qt::LeftButton);
+
+  EXPECT_THAT(shown.calls->Calls(),
+              ElementsAre("Start 9300 message", "BringToFront", "Stop 1", "Pause 2500",
+                          "Message this is no correct voltage!"));
+  EXPECT_TRUE(shown.Child<QRadioButton>("RadioButton2")->isChecked());
+  EXPECT_FALSE(shown.Child<QRadioButton>("RadioButton1")->isChecked());
+}
+
+}  // namespace
+}  // namespace cellwarden::ui
+
+int main(int argc, char** argv) {
+  // The window's widgets without a display; the font database is the system's all the same.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleMock(&argc, argv);
+  return RUN_ALL_TESTS();
+}
