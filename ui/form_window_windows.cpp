@@ -170,7 +170,10 @@ void Win32FormWindow::ShowAtStartUp(StartUpShow show) {
       ShowWindow(window_.Get(), SW_SHOWMAXIMIZED);
       break;
     case StartUpShow::kNormal:
-      ShowWindow(window_.Get(), SW_SHOWNORMAL);
+      // Not SW_SHOWNORMAL: the system may swap that for the start-up show command on a main
+      // window's first showing, and only the two commands above are to be followed. The tray
+      // icon's first-showing step brings the window to the front.
+      ShowWindow(window_.Get(), SW_SHOWNOACTIVATE);
       break;
   }
   UpdateWindow(window_.Get());
@@ -206,6 +209,10 @@ LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM
         if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->WindowShownAgain();
       }
       break;
+    case WM_ACTIVATE:
+      // The default would give the keyboard to the window itself.
+      if (KeepFocus(LOWORD(wparam) != WA_INACTIVE)) return 0;
+      break;
     case WM_SETTINGCHANGE:
       regional_.Replace(ReadRegionalSettings());
       break;
@@ -225,6 +232,22 @@ LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM
       break;
   }
   return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// The control that had the keyboard gets it back when the window is active again, the first in
+// the tab order at first.
+bool Win32FormWindow::KeepFocus(bool activated) {
+  HWND window = window_.Get();
+  if (!activated) {
+    if (HWND focus = GetFocus(); focus != nullptr && IsChild(window, focus)) focused_ = focus;
+    return false;
+  }
+  if (IsIconic(window)) return false;
+  HWND target = focused_ != nullptr && IsWindow(focused_) ? focused_ : nullptr;
+  if (target == nullptr) target = GetNextDlgTabItem(window, nullptr, FALSE);
+  if (target == nullptr) return false;
+  SetFocus(target);
+  return true;
 }
 
 void Win32FormWindow::Command(int id, int code, HWND control) {

@@ -41,6 +41,8 @@ class Win32FormWindow {
   void Mirror(const ControlView& view);
   void FitLabel(const ControlView& view);
   void Command(int id, int code, HWND control);
+  // True when it gave the keyboard to a control.
+  bool KeepFocus(bool activated);
   CoolTrayIcon* TrayIcon() { return form_.TrayIcon(); }
 
   TForm1& form_;
@@ -48,6 +50,7 @@ class Win32FormWindow {
   UniqueFont font_;
   UniqueWindow window_;
   std::vector<ControlView> controls_;
+  HWND focused_ = nullptr;
 };
 
 }  // namespace cellwarden::ui

@@ -106,7 +106,9 @@ void Win32TrayHost::NormalizeWindowIfMinimized() {
   if (IsIconic(main_window_)) ShowWindow(main_window_, SW_RESTORE);
 }
 
-void Win32TrayHost::ShowMainWindow() { ShowWindow(main_window_, SW_SHOW); }
+// Not SW_SHOW, which the system may swap for the start-up show command while the program has
+// not shown its main window that way yet; BringToFront activates it next.
+void Win32TrayHost::ShowMainWindow() { ShowWindow(main_window_, SW_SHOWNA); }
 
 void Win32TrayHost::BringToFront() { SetForegroundWindow(main_window_); }
 

@@ -2,8 +2,8 @@
 # e2e_windows.sh PROGRAM.exe INSPECTOR.exe START_MINIMISED.exe WORKDIR: drives the Windows program under Wine on the
 # X desktop that tools/with-x-desktop.sh provides (DISPLAY set, icewm as window manager and
 # tray host). Checks the window's layout, minimising to the tray, the click on the icon that
-# brings the window back, the box for a threshold that is no number, closing, and a start
-# minimised that goes straight to the tray.
+# brings the window back, the box for a threshold that is no number, closing, the command line,
+# and the start-up show commands: maximised, and minimised straight to the tray.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -70,6 +70,9 @@ echo "layout"
 layout=$(inspect "$caption")
 echo "$layout"
 grep -qx 'client 318x113' <<<"$layout" || fail "client area is not 318 x 113"
+# The keyboard starts in the first control of the tab order.
+umin_has_keyboard() { inspect "$caption" | grep -q '^Edit|.*|tab focus |9300$'; }
+eventually 5 umin_has_keyboard || fail "the threshold box does not have the keyboard at start"
 tab_order=$(awk -F'|' '$3 ~ /tab/ {printf "%s;", $4}' <<<"$layout")
 [[ $tab_order == '9300;actualize;Sound;Hibernate;Force;Message;;;log;' ]] ||
   fail "tab order: $tab_order"
@@ -144,7 +147,7 @@ program_pid=$!
 eventually 20 window_shown || fail "no window after a start with arguments"
 window=$(main_window)
 layout=$(inspect "$caption")
-for expected in 'Edit|.*|tab |0' 'Static|.*||0' 'Button|.*|tab disabled |Message' \
+for expected in 'Edit|.*|0' 'Static|.*||0' 'Button|.*|tab disabled |Message' \
                 'Button|.*|tab disabled checked |Sound' 'Button|.*|tab disabled checked |Hibernate' \
                 'Button|.*|tab checked |Force'; do
   grep -qx "$expected" <<<"$layout" || fail "after the arguments 0 0 ' 1' 1 0x1, no '$expected' in
@@ -154,6 +157,16 @@ done
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 xdotool key alt+F4
 eventually 10 program_ended || fail "the program goes on after its window was closed"
+
+echo "started maximised, the window fills the screen"
+wine start /max /unix "$program" >>"$workdir/program.log" 2>&1 || fail "could not start maximised"
+eventually 20 window_shown || fail "no window after a start maximised"
+window=$(main_window)
+maximised() { xprop -id "$window" _NET_WM_STATE | grep -q '_NET_WM_STATE_MAXIMIZED_HORZ'; }
+eventually 10 maximised || fail "the window is not maximised: $(xprop -id "$window" _NET_WM_STATE)"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key alt+F4
+eventually 10 window_hidden || fail "the maximised window stays after it was closed"
 
 echo "started minimised, it goes straight to the tray"
 wine "$start_minimised" "$(winepath -w "$program")" >>"$workdir/program.log" 2>&1 ||

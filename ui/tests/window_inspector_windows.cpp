@@ -1,8 +1,8 @@
 // Prints what another program's window shows, for the end-to-end tests: its client size, then
 // one line a child window in the order the tab key follows:
 //   class|left,top,right,bottom|flags|text
-// with the rectangle in the parent's client coordinates and flags of "tab", "disabled" and
-// "checked". Exits 1 when no visible top-level window has the given title.
+// with the rectangle in the parent's client coordinates and flags of "tab", "disabled",
+// "checked" and "focus". Exits 1 when no visible top-level window has the given title.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,6 +23,14 @@ std::string Text(HWND window) {
   return text;
 }
 
+// The window that has the keyboard on the thread of `window`, which may be another process's.
+HWND FocusOfThreadOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
 std::string Flags(HWND window) {
   std::string flags;
   const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
@@ -30,6 +38,7 @@ std::string Flags(HWND window) {
   if (!IsWindowEnabled(window)) flags += "disabled ";
   if (ClassName(window) == "Button" && SendMessageA(window, BM_GETCHECK, 0, 0) == BST_CHECKED)
     flags += "checked ";
+  if (FocusOfThreadOf(window) == window) flags += "focus ";
   return flags;
 }
 
