@@ -87,6 +87,27 @@ overlaps=$(awk -F'|' 'NR > 1 {split($2, r, ","); n++; l[n] = r[1]; t[n] = r[2]; 
            print s[i] " / " s[j]}' <<<"$layout")
 [[ -z $overlaps ]] || fail "overlapping controls: $overlaps"
 
+echo "the tab key"
+has_keyboard() { inspect "$caption" | grep -q "|tab focus |$1\$"; }
+# press KEY FROM TO: presses KEY until the keyboard moves from the control showing FROM to the
+# one showing TO. The X server may pass a key on before the window manager has given the window
+# the keyboard, so a key that moved nothing is pressed again; one that moved it elsewhere fails.
+press() {
+  for _ in 1 2 3 4 5; do
+    xdotool key "$1"
+    eventually 1 has_keyboard "$3" && return 0
+    has_keyboard "$2" || return 1
+  done
+  return 1
+}
+# The X keyboard focus straight to the window: the window manager may refuse to move it.
+xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+click_at "$window" $(rectangle_of minimum)
+eventually 5 has_keyboard 9300 || fail "a click on the window does not give the threshold box the keyboard"
+press Tab 9300 actualize || fail "Tab does not go from the threshold box to the button: $(inspect "$caption" | grep focus)"
+press Tab actualize Sound || fail "Tab does not go from the button to 'Sound'"
+press shift+Tab Sound actualize || fail "shift+Tab does not go back to the button"
+
 echo "screenshot"
 import -window root "$workdir/window.png"
 read -r x y <<<"$(absolute_origin "$window")"
@@ -100,13 +121,17 @@ echo "minimise to the tray"
 xdotool windowminimize "$window"
 eventually 10 window_hidden || fail "the window stays visible after minimising"
 eventually 10 icon_docked || fail "no icon docked in the tray"
-# The icon shows the battery drawing, not an empty square.
-import -window root "$workdir/tray.png"
-read -r ix iy <<<"$(absolute_origin "$(tray_icon)")"
-spread=$(convert "$workdir/tray.png" -crop "24x24+$ix+$iy" +repage -format '%[fx:standard_deviation]' info:)
-awk -v s="$spread" 'BEGIN {exit !(s > 0.1)}' || fail "the tray icon shows no picture (spread $spread)"
+# The icon shows the battery drawing, not an empty square (once it is painted).
+icon_spread() {
+  import -window root "$workdir/tray.png"
+  read -r ix iy <<<"$(absolute_origin "$(tray_icon)")"
+  convert "$workdir/tray.png" -crop "24x24+$ix+$iy" +repage -format '%[fx:standard_deviation]' info:
+}
+icon_painted() { awk -v s="$(icon_spread)" 'BEGIN {exit !(s > 0.1)}'; }
+eventually 5 icon_painted || fail "the tray icon shows no picture (spread $(icon_spread))"
 
 echo "left click on the icon"
+read -r ix iy <<<"$(absolute_origin "$(tray_icon)")"
 xdotool mousemove $((ix + 12)) $((iy + 12)) click 1
 eventually 10 window_shown || fail "the window does not come back after a click on the icon"
 eventually 10 icon_gone || fail "the icon stays after the window came back"
