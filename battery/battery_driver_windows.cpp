@@ -1,19 +1,167 @@
+// The SetupAPI and battery class headers build on the types of windows.h.
+#include <windows.h>
+// Makes the battery class header define its interface GUIDs in this file.
+#include <initguid.h>
+// Only after the two above.
+#include <batclass.h>
+#include <setupapi.h>
+
+#include <cstddef>
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "battery/battery_driver.h"
 
 namespace cellwarden::battery {
 namespace {
 
-// Placeholder until the platform's battery class is reached: no battery.
-class NoBatteryDriver final : public BatteryDriver {
+static_assert(IOCTL_BATTERY_QUERY_TAG == 0x294040);
+static_assert(IOCTL_BATTERY_QUERY_INFORMATION == 0x294044);
+static_assert(IOCTL_BATTERY_QUERY_STATUS == 0x29404C);
+static_assert(BATTERY_UNKNOWN_VOLTAGE == kUnknownVoltage);
+static_assert(BATTERY_UNKNOWN_CAPACITY == kUnknownCapacity);
+
+// The records as the battery class driver and SetupAPI exchange them; a header that packed them
+// differently would make every query fail or read the wrong field. The battery class records
+// hold 32-bit fields only; the SetupAPI ones are packed to bytes in a 32-bit process.
+static_assert(sizeof(ULONG) == 4);
+static_assert(sizeof(BATTERY_WAIT_STATUS) == 20);
+static_assert(sizeof(BATTERY_STATUS) == 16);
+static_assert(sizeof(BATTERY_QUERY_INFORMATION) == 12);
+static_assert(sizeof(BATTERY_INFORMATION) == 36);
+constexpr bool kIs32BitProcess = sizeof(void*) == 4;
+static_assert(!kIs32BitProcess || sizeof(SP_DEVICE_INTERFACE_DATA) == 28);
+static_assert(!kIs32BitProcess || sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A) == 5);
+
+constexpr DWORD kPresentInterfaces = DIGCF_PRESENT | DIGCF_DEVICEINTERFACE;
+static_assert(kPresentInterfaces == 0x12);
+
+// The present battery interfaces, released with their owner.
+class BatteryInterfaceSet {
  public:
-  std::string FirstBatteryPath() override { return {}; }
-  std::unique_ptr<BatteryDevice> Open(const std::string&) override { return nullptr; }
+  BatteryInterfaceSet()
+      : set_(SetupDiGetClassDevsA(&GUID_DEVICE_BATTERY, nullptr, nullptr, kPresentInterfaces)) {}
+  ~BatteryInterfaceSet() {
+    if (Valid()) SetupDiDestroyDeviceInfoList(set_);
+  }
+  BatteryInterfaceSet(const BatteryInterfaceSet&) = delete;
+  BatteryInterfaceSet& operator=(const BatteryInterfaceSet&) = delete;
+
+  bool Valid() const { return set_ != INVALID_HANDLE_VALUE; }
+  HDEVINFO Get() const { return set_; }
+
+ private:
+  HDEVINFO set_;
+};
+
+// The DevicePath of one interface, read into a buffer of exactly the size the first call asks for.
+std::string InterfacePath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& battery_interface) {
+  DWORD required = 0;
+  if (SetupDiGetDeviceInterfaceDetailA(set, &battery_interface, nullptr, 0, &required, nullptr)) {
+    return {};
+  }
+  if (required == 0 || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
+  constexpr size_t kPathOffset = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath);
+  if (required <= kPathOffset) return {};
+
+  std::vector<std::byte> buffer(required);
+  auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(buffer.data());
+  detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
+  DWORD written = 0;
+  if (!SetupDiGetDeviceInterfaceDetailA(set, &battery_interface, detail, required, &written,
+                                        nullptr)) {
+    return {};
+  }
+  // The terminating zero is looked for within the buffer only.
+  const char* path = reinterpret_cast<const char*>(buffer.data() + kPathOffset);
+  return std::string(path, strnlen(path, buffer.size() - kPathOffset));
+}
+
+class DeviceHandle {
+ public:
+  explicit DeviceHandle(HANDLE handle) : handle_(handle) {}
+  ~DeviceHandle() {
+    if (Valid()) CloseHandle(handle_);
+  }
+  DeviceHandle(DeviceHandle&& other) noexcept
+      : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  DeviceHandle& operator=(DeviceHandle&&) = delete;
+
+  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+class BatteryClassDevice final : public BatteryDevice {
+ public:
+  explicit BatteryClassDevice(DeviceHandle handle) : handle_(std::move(handle)) {}
+
+  std::optional<uint32_t> QueryTag() override {
+    ULONG wait_ms = 0;  // answer at once, also when there is no battery
+    ULONG tag = 0;
+    if (!Control(IOCTL_BATTERY_QUERY_TAG, wait_ms, tag)) return std::nullopt;
+    return tag;
+  }
+
+  std::optional<uint32_t> QueryVoltage(uint32_t tag) override {
+    BATTERY_WAIT_STATUS wait{};  // a zero timeout asks for the present status
+    wait.BatteryTag = tag;
+    BATTERY_STATUS status{};
+    if (!Control(IOCTL_BATTERY_QUERY_STATUS, wait, status)) return std::nullopt;
+    return status.Voltage;
+  }
+
+  std::optional<BatteryInformation> QueryInformation(uint32_t tag) override {
+    BATTERY_QUERY_INFORMATION query{};
+    query.BatteryTag = tag;
+    query.InformationLevel = ::BatteryInformation;  // the level, not this program's record
+    BATTERY_INFORMATION information{};
+    if (!Control(IOCTL_BATTERY_QUERY_INFORMATION, query, information)) return std::nullopt;
+    return battery::BatteryInformation{information.FullChargedCapacity,
+                                       information.DesignedCapacity};
+  }
+
+ private:
+  template <typename Input, typename Output>
+  bool Control(DWORD code, Input& input, Output& output) {
+    DWORD returned = 0;  // required without an overlapped operation, but never looked at
+    return DeviceIoControl(handle_.Get(), code, &input, sizeof input, &output, sizeof output,
+                           &returned, nullptr) != FALSE;
+  }
+
+  DeviceHandle handle_;
+};
+
+class BatteryClassDriver final : public BatteryDriver {
+ public:
+  std::string FirstBatteryPath() override {
+    BatteryInterfaceSet set;
+    if (!set.Valid()) return {};
+    SP_DEVICE_INTERFACE_DATA battery_interface{};
+    battery_interface.cbSize = sizeof battery_interface;
+    // Only the first battery is ever looked at.
+    if (!SetupDiEnumDeviceInterfaces(set.Get(), nullptr, &GUID_DEVICE_BATTERY, 0,
+                                     &battery_interface)) {
+      return {};
+    }
+    return InterfacePath(set.Get(), battery_interface);
+  }
+
+  std::unique_ptr<BatteryDevice> Open(const std::string& path) override {
+    DeviceHandle handle(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.Valid()) return nullptr;
+    return std::make_unique<BatteryClassDevice>(std::move(handle));
+  }
 };
 
 }  // namespace
 
 std::unique_ptr<BatteryDriver> BatteryDriver::Create() {
-  return std::make_unique<NoBatteryDriver>();
+  return std::make_unique<BatteryClassDriver>();
 }
 
 }  // namespace cellwarden::battery

@@ -1,31 +1,25 @@
 #include "battery/capacity_text.h"
 
-#include <cfloat>
-#include <cmath>
-
+#include "battery/hundredths_of_percent.h"
 #include "monitor/failures.h"
 #include "monitor/integer_text.h"
 
 namespace cellwarden::battery {
 namespace {
 
-static_assert(LDBL_MANT_DIG == 64, "the percentage needs long double with a 64-bit significand");
-
-// full / design in hundredths of a per cent: both roundings to 64 bits, then to a whole number.
-int64_t HundredthsOfPercent(int32_t full, int32_t design) {
+// The checks an extended-precision division would trap on, then the rounded percentage.
+uint64_t CheckedHundredthsOfPercent(int32_t full, int32_t design) {
   if (design == 0) {
     if (full == 0) throw InvalidFloatOperationError();
     throw DivisionByZeroError();
   }
-  const long double ratio = static_cast<long double>(full) / design;
-  const long double scaled = ratio * 10000.0L;
-  return static_cast<int64_t>(std::nearbyintl(scaled));  // ties to even
+  return HundredthsOfPercent(static_cast<uint32_t>(full), static_cast<uint32_t>(design));
 }
 
 // k / 100 with its trailing zeros dropped: "86.12", "90", "0.5".
-std::string HundredthsText(int64_t hundredths, char decimal_separator) {
+std::string HundredthsText(uint64_t hundredths, char decimal_separator) {
   std::string text = std::to_string(hundredths / 100);
-  const int64_t fraction = hundredths % 100;
+  const uint64_t fraction = hundredths % 100;
   if (fraction == 0) return text;
   text += decimal_separator;
   text += static_cast<char>('0' + fraction / 10);
@@ -41,7 +35,7 @@ std::string CapacityText(uint32_t full_charged_capacity, uint32_t designed_capac
   const int32_t full = ParseIntegerText(full_text);
   const int32_t design = ParseIntegerText(std::to_string(designed_capacity));
   return full_text + " mWh - " +
-         HundredthsText(HundredthsOfPercent(full, design), decimal_separator) + "%";
+         HundredthsText(CheckedHundredthsOfPercent(full, design), decimal_separator) + "%";
 }
 
 }  // namespace cellwarden::battery

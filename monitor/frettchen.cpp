@@ -1,5 +1,7 @@
 #include "monitor/frettchen.h"
 
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "battery/battery_queries.h"
@@ -14,6 +16,7 @@ constexpr int32_t kReadingInterval = 5000;
 constexpr int32_t kAlarmDelay = 1000;
 constexpr const char* kStartCaption = "start monitoring";
 constexpr const char* kAlarmMessage = "connect immediately to AC-Power or battery will be damaged";
+constexpr const char* kLogStopped = "vvf.txt could not be written, logging stopped: ";
 
 // 32-bit integer subtraction as the platform's registers do it, without undefined overflow.
 int32_t Difference32(int32_t a, int32_t b) {
@@ -38,7 +41,8 @@ Frettchen::Frettchen(const MonitorSettings& settings, const MonitorDisplay& disp
     : settings_(settings),
       display_(display),
       services_(std::move(services)),
-      hibernation_(*services_.power) {}
+      hibernation_(*services_.power),
+      logging_(settings.log) {}
 
 void Frettchen::FillCapacityLabel() {
   std::string capacity_text;
@@ -117,7 +121,7 @@ void Frettchen::TakeFirstReading(int32_t voltage) {
   u0_ = voltage;
   t0_ = services_.clock->Now();
   first_ = false;
-  if (settings_.log) services_.log->StartVoltageLog(voltage_text_);
+  if (logging_) WriteLog([this](VoltageLog& log) { log.StartVoltageLog(voltage_text_); });
 }
 
 void Frettchen::TakeLaterReading(int32_t voltage) {
@@ -131,7 +135,20 @@ void Frettchen::TakeLaterReading(int32_t voltage) {
     time_left_ = static_cast<double>(elapsed * margin / drop - since_start);
     ShowOnUi(display_.timeleft, DurationText(time_left_, *services_.regional->Current()));
   }
-  if (settings_.log) services_.log->AppendVoltageLog(t - t0_, voltage_text_);
+  if (logging_) {
+    WriteLog([this, t](VoltageLog& log) { log.AppendVoltageLog(t - t0_, voltage_text_); });
+  }
+}
+
+void Frettchen::WriteLog(const std::function<void(VoltageLog&)>& write) {
+  try {
+    write(*services_.log);
+  } catch (const std::system_error& failure) {
+    // The log is a record; guarding the battery matters more. Told once, without holding up the
+    // monitor, with the system's own words for what went wrong.
+    logging_ = false;
+    services_.message_box->ShowWithoutWaiting(std::string(kLogStopped) + failure.code().message());
+  }
 }
 
 void Frettchen::RaiseAlarm() {
@@ -139,15 +156,22 @@ void Frettchen::RaiseAlarm() {
   ShowOnUi(display_.button2, kStartCaption);
   services_.pauser->TimedPause(kAlarmDelay);
   RequestStop();
-  if (settings_.sound) {
-    if (settings_.force) {
-      services_.sound->LoudBeep(200, 100, 65535);
-    } else {
-      services_.sound->Beep(1500, 100);
-    }
-  }
+  if (settings_.sound) SoundAlarm();
   if (settings_.message) services_.message_box->Show(kAlarmMessage);
   if (settings_.hibernate) hibernation_.RequestHibernate(true, settings_.force, false);
+}
+
+void Frettchen::SoundAlarm() {
+  if (settings_.force) {
+    try {
+      services_.sound->LoudBeep(200, 100, 65535);
+      return;
+    } catch (const std::runtime_error&) {
+      // The speakers' volume could not be had: a plain beep is better than silence, and the
+      // message and hibernation must follow all the same.
+    }
+  }
+  services_.sound->Beep(1500, 100);
 }
 
 void Frettchen::ShowOnUi(TextControl* control, const std::string& text) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,6 +63,8 @@ class Frettchen {
   void TakeFirstReading(int32_t voltage);
   void TakeLaterReading(int32_t voltage);
   void RaiseAlarm();
+  void SoundAlarm();
+  void WriteLog(const std::function<void(VoltageLog&)>& write);
   void ShowOnUi(TextControl* control, const std::string& text);
   void MarkEnded();
 
@@ -71,6 +74,7 @@ class Frettchen {
   alarm::Hibernation hibernation_;
 
   std::string voltage_text_;
+  bool logging_;  // cleared for good when the log cannot be written
   bool first_ = true;
   int32_t u0_ = 0;
   double t0_ = 0;

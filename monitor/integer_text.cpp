@@ -30,16 +30,17 @@ std::optional<uint32_t> HexValue(std::string_view digits) {
   return value;
 }
 
-// The magnitude of a decimal number; anything above 2147483648 is refused.
+// The magnitude of a decimal number; anything above 2147483648 is refused. Accumulated in 64 bits
+// so that a value just past 2^32 cannot wrap round into range.
 std::optional<uint32_t> DecimalMagnitude(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
-  uint32_t value = 0;
+  uint64_t value = 0;
   for (const char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint32_t>(c - '0');
+    value = value * 10 + static_cast<uint64_t>(c - '0');
     if (value > 2147483648u) return std::nullopt;
   }
-  return value;
+  return static_cast<uint32_t>(value);
 }
 
 }  // namespace

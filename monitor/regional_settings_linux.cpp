@@ -1,8 +1,46 @@
+#include <langinfo.h>
+#include <locale.h>
+
+#include "monitor/langinfo_settings.h"
 #include "monitor/regional_settings.h"
 
 namespace cellwarden {
+namespace {
 
-// Placeholder until the platform's settings are read.
-RegionalSettings ReadRegionalSettings() { return {}; }
+// One category of the environment's locale (LC_ALL, then LC_<category>, then LANG), or of "C"
+// when the environment names a locale that is not installed. A locale object of its own leaves
+// the process's global locale alone, which other threads and libraries may rely on.
+class CategoryLocale {
+ public:
+  explicit CategoryLocale(int mask) : locale_(newlocale(mask, "", nullptr)) {
+    if (locale_ == nullptr) locale_ = newlocale(mask, "C", nullptr);
+  }
+  ~CategoryLocale() {
+    if (locale_ != nullptr) freelocale(locale_);
+  }
+  CategoryLocale(const CategoryLocale&) = delete;
+  CategoryLocale& operator=(const CategoryLocale&) = delete;
+
+  std::string Item(nl_item item) const {
+    return locale_ != nullptr ? nl_langinfo_l(item, locale_)
+                              : nl_langinfo_l(item, LC_GLOBAL_LOCALE);
+  }
+
+ private:
+  locale_t locale_;
+};
+
+}  // namespace
+
+// Each category falls back on its own, so a missing LC_TIME locale keeps LC_NUMERIC's comma.
+RegionalSettings ReadRegionalSettings() {
+  const CategoryLocale time(LC_TIME_MASK);
+  const CategoryLocale numeric(LC_NUMERIC_MASK);
+  return RegionalSettingsFromLanginfo({.time_format = time.Item(T_FMT),
+                                       .am_pm_time_format = time.Item(T_FMT_AMPM),
+                                       .am = time.Item(AM_STR),
+                                       .pm = time.Item(PM_STR),
+                                       .radix = numeric.Item(RADIXCHAR)});
+}
 
 }  // namespace cellwarden

@@ -35,6 +35,7 @@ class FakeBatteryDriver::Device final : public battery::BatteryDevice {
   std::optional<uint32_t> QueryVoltage(uint32_t tag) override {
     std::lock_guard lock(driver_.mutex_);
     ++driver_.voltage_queries_;
+    if (driver_.battery_.status_query_throws) throw std::runtime_error("status query failed");
     auto& voltages = driver_.battery_.voltages;
     if (!driver_.battery_.present || tag != driver_.battery_.tag || voltages.empty()) {
       return std::nullopt;

@@ -39,6 +39,7 @@ struct FakeBattery {
   bool tags = true;
   uint32_t tag = 1;
   std::deque<std::optional<uint32_t>> voltages{12000};
+  bool status_query_throws = false;  // as a driver call that fails unexpectedly
   std::optional<battery::BatteryInformation> information =
       battery::BatteryInformation{41340, 48000};
 };

@@ -1,6 +1,7 @@
 #!/bin/bash
-# wine-run.sh PREFIX PROGRAM.exe [ARGS...]: runs a Windows console program under Wine and exits
-# with its exit code. CTest uses it as the emulator of the Windows builds.
+# wine-run.sh PREFIX PROGRAM.exe [ARGS...]: runs a Windows program under Wine and exits with its
+# exit code. CTest uses it as the emulator of the Windows builds. Console programs need no
+# display; one with windows needs DISPLAY set, e.g. by with-xvfb.sh around this script.
 #
 # The prefix is made on first use; a lock keeps parallel tests from making it twice. The
 # wineserver is started here with its output sent away: one that Wine starts by itself inherits
@@ -19,8 +20,6 @@ shift
 export WINEDEBUG=-all
 # No Mono or Gecko install prompts.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# Console test programs need no display; a stray one would only open windows.
-unset DISPLAY WAYLAND_DISPLAY
 
 mkdir -p "$(dirname "$WINEPREFIX")"
 (

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "alarm/speaker_alarm_sound.h"
 #include "monitor/frettchen.h"
+#include "monitor/voltage_log_file.h"
 #include "ui/application_title.h"
 #include "ui/command_line_windows.h"
 #include "ui/form_dialogs_windows.h"
@@ -25,24 +27,6 @@ using namespace cellwarden::ui;
 
 // The icon's number in the program's resources.
 constexpr WORD kMainIconResource = 1;
-
-// Stand-in until the mixer backend is in: the loud beep is the plain one, at the asked pitch.
-class PlainBeepStandIn final : public alarm::AlarmSound {
- public:
-  void Beep(uint32_t frequency_hz, uint32_t duration_ms) override {
-    ::Beep(frequency_hz, duration_ms);
-  }
-  void LoudBeep(uint32_t frequency_hz, uint32_t duration_ms, uint16_t) override {
-    ::Beep(frequency_hz, duration_ms);
-  }
-};
-
-// Stand-in until the file log is in: readings are not written.
-class NoVoltageLogStandIn final : public VoltageLog {
- public:
-  void StartVoltageLog(const std::string&) override {}
-  void AppendVoltageLog(double, const std::string&) override {}
-};
 
 UniqueIcon LoadProgramIcon(int width_metric, int height_metric) {
   return UniqueIcon(static_cast<HICON>(
@@ -67,11 +51,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::string title = ApplicationTitle(ProgramPath());
   auto ui_thread = std::make_shared<Win32UiThread>();
   auto regional = std::make_shared<RegionalSettingsSnapshot>(ReadRegionalSettings());
+  auto monitor_boxes = std::make_shared<Win32MessageBoxes>(title);
   FrettchenFactory monitors(MonitorServices{
-      battery::BatteryDriver::Create(), Clock::CreateLocal(),
-      std::make_shared<ThreadPauser>(*ui_thread), ui_thread, regional,
-      std::make_shared<PlainBeepStandIn>(), std::make_shared<Win32MessageBoxes>(title),
-      alarm::PowerManagement::Create(), std::make_shared<NoVoltageLogStandIn>()});
+      .battery = battery::BatteryDriver::Create(),
+      .clock = Clock::CreateLocal(),
+      .pauser = std::make_shared<ThreadPauser>(*ui_thread),
+      .ui = ui_thread,
+      .regional = regional,
+      .sound = alarm::SpeakerAlarmSound::CreateForPlatform(monitor_boxes),
+      .message_box = monitor_boxes,
+      .power = alarm::PowerManagement::Create(),
+      .log = std::make_shared<FileVoltageLog>(regional),
+  });
   ThreadPauser pauser(*ui_thread);
   Win32FormDialogs dialogs(title);
   const UniqueIcon large_icon = LoadProgramIcon(SM_CXICON, SM_CYICON);

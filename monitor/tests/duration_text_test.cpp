@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace cellwarden {
 namespace {
 
@@ -51,6 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         DurationCase{"leftoverMillisecondsCut", TwentyFourHour(), 59.999 * kSecond, "00:00:59"},
         // 1/2048 day is exactly 42187.5 ms: a tie, which never reaches the seconds.
         DurationCase{"tie", TwentyFourHour(), 1.0 / 2048, "00:00:42"},
+        // The double nearest 4999.5 ms lies just below it: 4999 ms. Rounding the product to a
+        // double first makes a tie of it, and the tie goes to 5000.
+        DurationCase{"productRoundedOnlyOnce", TwentyFourHour(), 0x1.e5673f1b0f979p-15, "00:00:04"},
+        DurationCase{"productRoundedOnlyOnceNegative", TwentyFourHour(), -0x1.e5673f1b0f979p-15,
+                     "00:00:04"},
+        DurationCase{"millionDaysAndAHalf", TwentyFourHour(), 1000000.5, "12:00:00"},
+        DurationCase{"hugeValueHasNoFractionOfADay", TwentyFourHour(), 1e300, "00:00:00"},
+        DurationCase{"notANumber", TwentyFourHour(), std::nan(""), "00:00:00"},
+        DurationCase{"tinyValue", TwentyFourHour(), 1e-300, "00:00:00"},
         DurationCase{"negativeRoundsByMagnitude", TwentyFourHour(), -999.6 * kMillisecond,
                      "00:00:01"},
         DurationCase{"lastOfTheDay", TwentyFourHour(), 86399 * kSecond, "23:59:59"},
@@ -65,7 +76,28 @@ INSTANTIATE_TEST_SUITE_P(
                        s.time_separator = "";
                        return s;
                      }(),
-                     3723 * kSecond, "010203"}),
+                     3723 * kSecond, "010203"},
+        // A multi-byte separator is taken whole, never cut into a broken character.
+        DurationCase{"multiByteSeparator",
+                     [] {
+                       RegionalSettings s;
+                       s.time_separator = "\xe6\x99\x82\xe5\x88\x86";  // 時分 in UTF-8
+                       return s;
+                     }(),
+                     3723 * kSecond,
+                     "01\xe6\x99\x82"
+                     "02\xe6\x99\x82"
+                     "03"},
+        DurationCase{"singleByteAfterMultiByte",
+                     [] {
+                       RegionalSettings s;
+                       s.time_separator = "\xc2\xb7:";  // ·: in UTF-8
+                       return s;
+                     }(),
+                     3723 * kSecond,
+                     "01\xc2\xb7"
+                     "02\xc2\xb7"
+                     "03"}),
     [](const ::testing::TestParamInfo<DurationCase>& case_info) { return case_info.param.name; });
 
 }  // namespace

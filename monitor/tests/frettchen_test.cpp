@@ -203,15 +203,73 @@ TEST(FrettchenTest, AStopRequestTakesEffectAfterThePauseOfTheCycle) {
 
 TEST(FrettchenTest, AMonitorThatFailsHandsBackTheStartCaption) {
   FakeWorld world;
-  SetVoltages(world, {12000});
-  world.log->fails = true;
-  MonitorSettings settings = Settings(9300);
-  settings.log = true;
+  world.battery->Change([](FakeBattery& b) { b.status_query_throws = true; });
 
-  RunToTheEnd(world, settings);
+  RunToTheEnd(world, Settings(9300));
 
   EXPECT_THAT(world.current.History(), IsEmpty());
   EXPECT_THAT(world.button2.History(), ElementsAre("start monitoring"));
+}
+
+constexpr const char* kLogStopped =
+    "MessageWithoutWaiting vvf.txt could not be written, logging stopped: No space left on device";
+
+struct LogFailureCase {
+  const char* name;
+  int failing_from_pause;  // 0: the first line already fails
+  std::vector<std::string> calls_before_the_alarm;
+};
+
+void PrintTo(const LogFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class LogFailureTest : public ::testing::TestWithParam<LogFailureCase> {};
+
+TEST_P(LogFailureTest, StopsTheLogButNeverTheGuard) {
+  const LogFailureCase& c = GetParam();
+  FakeWorld world;
+  SetVoltages(world, {12000, 11000, 10000, 9000});
+  world.log->fails = c.failing_from_pause == 0;
+  world.pauser->SetHook([&](int number, int32_t) {
+    if (number == c.failing_from_pause) world.log->fails = true;
+  });
+  MonitorSettings settings = Settings(9300);
+  settings.log = settings.sound = settings.message = settings.hibernate = true;
+
+  RunToTheEnd(world, settings);
+
+  std::vector<std::string> expected = c.calls_before_the_alarm;
+  for (const char* call :
+       {"Pause 1000", "Beep 1500 100", kWarning, "LookUpSetSuspendState", "Hibernate 1 0 0"}) {
+    expected.push_back(call);
+  }
+  EXPECT_EQ(world.calls->Calls(), expected);
+  EXPECT_THAT(world.current.History(), ElementsAre("12000", "11000", "10000", "9000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, LogFailureTest,
+    ::testing::Values(LogFailureCase{"firstLine",
+                                     0,
+                                     {"StartLog 12000", kLogStopped, "Pause 5000", "Pause 5000",
+                                      "Pause 5000"}},
+                      LogFailureCase{"laterLine",
+                                     1,
+                                     {"StartLog 12000", "Pause 5000", "AppendLog 5000 11000",
+                                      kLogStopped, "Pause 5000", "Pause 5000"}}),
+    [](const ::testing::TestParamInfo<LogFailureCase>& case_info) { return case_info.param.name; });
+
+TEST(FrettchenTest, AFailedLoudBeepFallsBackToThePlainBeepAndTheAlarmGoesOn) {
+  FakeWorld world;
+  SetVoltages(world, {9000});
+  world.sound->loud_beep_fails = true;
+  MonitorSettings settings = Settings(9300);
+  settings.sound = settings.message = settings.hibernate = settings.force = true;
+
+  RunToTheEnd(world, settings);
+
+  EXPECT_THAT(world.calls->Calls(),
+              ElementsAre("Pause 1000", "LoudBeep 200 100 65535", "Beep 1500 100", kWarning,
+                          "LookUpSetSuspendState", "Hibernate 1 1 0"));
 }
 
 TEST(FrettchenTest, CapacityLabel) {

@@ -29,7 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"+-7", std::nullopt}, IntegerCase{"- 7", std::nullopt}, IntegerCase{"0007", 7},
         IntegerCase{"2147483647", 2147483647}, IntegerCase{"2147483648", std::nullopt},
         IntegerCase{"-2147483648", INT32_MIN}, IntegerCase{"-2147483649", std::nullopt},
-        IntegerCase{"4294967295", std::nullopt}, IntegerCase{"99999999999999999999", std::nullopt},
+        IntegerCase{"4294967295", std::nullopt},
+        // Past 2^32 by 0 and by 4: these must not wrap round to 0 and 4.
+        IntegerCase{"4294967296", std::nullopt}, IntegerCase{"4294967300", std::nullopt},
+        IntegerCase{"-4294967296", std::nullopt}, IntegerCase{"99999999999999999999", std::nullopt},
         IntegerCase{"$1F", 31}, IntegerCase{"x1f", 31}, IntegerCase{"X1f", 31},
         IntegerCase{"0x1F", 31}, IntegerCase{"0X1f", 31}, IntegerCase{"$FFFFFFFF", -1},
         IntegerCase{"-$FFFFFFFF", 1}, IntegerCase{"$80000000", INT32_MIN},

@@ -1,9 +1,10 @@
 #!/bin/bash
-# e2e_windows.sh PROGRAM.exe INSPECTOR.exe START_MINIMISED.exe WORKDIR: drives the Windows program under Wine on the
-# X desktop that tools/with-x-desktop.sh provides (DISPLAY set, icewm as window manager and
-# tray host). Checks the window's layout, minimising to the tray, the click on the icon that
-# brings the window back, the box for a threshold that is no number, closing, the command line,
-# and the start-up show commands: maximised, and minimised straight to the tray.
+# e2e_windows.sh PROGRAM.exe INSPECTOR.exe START_MINIMISED.exe WORKDIR: drives the Windows
+# program under Wine on the X desktop that tools/with-xvfb.sh --wm provides (DISPLAY set, icewm
+# as window manager and tray host). Checks the window's layout, the tab key, minimising to the
+# tray, the click on the icon that brings the window back, the box for a threshold that is no
+# number, closing, the command line, and the start-up show commands: maximised, and minimised
+# straight to the tray.
 set -euo pipefail
 
 program=$(realpath "$1")

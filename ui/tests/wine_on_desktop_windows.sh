@@ -1,6 +1,6 @@
 #!/bin/bash
 # wine_on_desktop_windows.sh WORKDIR PROGRAM.exe [ARGS...]: runs a Windows test program under
-# Wine on the X display that tools/with-x-desktop.sh provides, with a prefix of its own, and
+# Wine on the X display that tools/with-xvfb.sh --wm provides, with a prefix of its own, and
 # exits with the program's exit code.
 set -euo pipefail
 workdir=$(realpath -m "$1")

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "battery/power_supply_attributes_linux.h"
+
+// The directory work under the power_supply driver: descriptors, entries and attribute reads.
+namespace cellwarden::battery {
+
+// An open file descriptor, closed with its owner.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  ~UniqueFd();
+  UniqueFd(UniqueFd&& other) noexcept;
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+
+  bool Valid() const { return fd_ >= 0; }
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Invalid when there is no directory at `path` (any more).
+UniqueFd OpenDirectory(const std::string& path);
+UniqueFd OpenDirectoryAt(int parent, const std::string& name);
+
+// The names in `directory` besides "." and "..", in no particular order.
+std::vector<std::string> EntryNames(int directory);
+
+// nullopt when the attribute is missing or cannot be read, also when it is no regular file.
+AttributeText ReadAttribute(int directory, std::string_view name);
+
+// Reads the attributes of `directory`, which must stay open while the reader is used.
+AttributeReader AttributesOf(int directory);
+
+}  // namespace cellwarden::battery

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "battery/battery_driver.h"
+
+namespace cellwarden::battery {
+
+// Where the power supplies are looked for: tests and the demo point it at a tree of their own.
+inline constexpr const char* kPowerSupplyRootVariable = "CELLWARDEN_POWER_SUPPLY";
+inline constexpr const char* kDefaultPowerSupplyRoot = "/sys/class/power_supply";
+
+// The battery driver over the kernel's power_supply class below `root`. A device path is the
+// directory of one supply; its open descriptor is the device handle.
+class PowerSupplyDriver final : public BatteryDriver {
+ public:
+  explicit PowerSupplyDriver(std::string root);
+
+  // The first system battery in natural name order (BAT2 before BAT10).
+  std::string FirstBatteryPath() override;
+  std::unique_ptr<BatteryDevice> Open(const std::string& path) override;
+
+ private:
+  const std::string root_;
+};
+
+}  // namespace cellwarden::battery

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "battery/battery_queries.h"
+#include "battery/power_supply_driver_linux.h"
+#include "monitor/failures.h"
+
+namespace cellwarden::battery {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+const Attributes kLaptopBattery{{"type", "Battery"},
+                                {"present", "1"},
+                                {"status", "Discharging"},
+                                {"technology", "Li-ion"},
+                                {"manufacturer", "SANYO"},
+                                {"model_name", "45N1011"},
+                                {"serial_number", "1234"},
+                                {"voltage_min_design", "10800000"},
+                                {"voltage_now", "12456000"},
+                                {"energy_full", "41340000"},
+                                {"energy_full_design", "48000000"},
+                                {"energy_now", "30000000"}};
+
+const Attributes kAcAdapter{{"type", "Mains"}, {"online", "1"}};
+
+const Attributes kMouseBattery{{"type", "Battery"},
+                               {"scope", "Device"},
+                               {"present", "1"},
+                               {"voltage_now", "3712000"},
+                               {"model_name", "MX Anywhere 2"}};
+
+Attributes Without(Attributes attributes, const std::string& name) {
+  std::erase_if(attributes, [&name](const auto& attribute) { return attribute.first == name; });
+  return attributes;
+}
+
+Attributes With(Attributes attributes, const Attributes& changes) {
+  for (const auto& change : changes) {
+    attributes = Without(std::move(attributes), change.first);
+    attributes.push_back(change);
+  }
+  return attributes;
+}
+
+// A power_supply class in a temporary directory, as the kernel lays it out: one directory per
+// supply, one file per attribute, each value closed by a newline.
+class PowerSupplyTree {
+ public:
+  PowerSupplyTree() {
+    std::string pattern = ::testing::TempDir() + "cellwarden-power-supply-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
+    base_ = pattern;
+    root_ = base_ + "/power_supply";
+    fs::create_directory(root_);
+  }
+  ~PowerSupplyTree() { fs::remove_all(base_); }
+  PowerSupplyTree(const PowerSupplyTree&) = delete;
+  PowerSupplyTree& operator=(const PowerSupplyTree&) = delete;
+
+  const std::string& Root() const { return root_; }
+  std::string Path(const std::string& supply) const { return root_ + "/" + supply; }
+
+  void Add(const std::string& supply, const Attributes& attributes) {
+    fs::create_directory(Path(supply));
+    for (const auto& [name, value] : attributes) Set(supply, name, value);
+  }
+  // The supply's directory lives elsewhere and the class holds a link to it, as in sysfs.
+  void AddLinked(const std::string& supply, const Attributes& attributes) {
+    const std::string device = base_ + "/devices/" + supply;
+    fs::create_directories(device);
+    fs::create_directory_symlink(device, Path(supply));
+    for (const auto& [name, value] : attributes) Set(supply, name, value);
+  }
+  void Set(const std::string& supply, const std::string& name, const std::string& value) {
+    std::ofstream(Path(supply) + "/" + name) << value << '\n';
+  }
+  // An attribute that is there but fails to read, as the ACPI battery's unknown values do. The
+  // tests run as root, so taking away the read permission would not stop the read.
+  void MakeUnreadable(const std::string& supply, const std::string& name) {
+    fs::remove(Path(supply) + "/" + name);
+    fs::create_directory(Path(supply) + "/" + name);
+  }
+  void Remove(const std::string& supply) { fs::remove_all(Path(supply)); }
+
+ private:
+  std::string base_;
+  std::string root_;
+};
+
+std::string VoltageText(BatteryDriver& driver, std::string text = "") {
+  ReadVoltageText(driver, text);
+  return text;
+}
+
+std::string CapacityText(BatteryDriver& driver, std::string text = "") {
+  ReadCapacityText(driver, text, "n/A", '.');
+  return text;
+}
+
+std::string FirstBattery(BatteryDriver& driver) {
+  std::string path = "left over";
+  FindBatteryPath(driver, path);
+  return path;
+}
+
+TEST(PowerSupplyDriverTest, ReadsALaptopBatteryWithEnergyAttributes) {
+  PowerSupplyTree tree;
+  tree.Add("AC", kAcAdapter);
+  tree.Add("BAT0", kLaptopBattery);
+  PowerSupplyDriver driver(tree.Root());
+
+  EXPECT_EQ(FirstBattery(driver), tree.Path("BAT0"));
+  EXPECT_EQ(VoltageText(driver), "12456");
+  EXPECT_EQ(CapacityText(driver), "41340 mWh - 86.12%");
+}
+
+TEST(PowerSupplyDriverTest, FollowsTheLinksOfTheClassDirectory) {
+  PowerSupplyTree tree;
+  tree.AddLinked("AC", kAcAdapter);
+  tree.AddLinked("BAT0", kLaptopBattery);
+  PowerSupplyDriver driver(tree.Root());
+
+  EXPECT_EQ(FirstBattery(driver), tree.Path("BAT0"));
+  EXPECT_EQ(VoltageText(driver), "12456");
+}
+
+TEST(PowerSupplyDriverTest, ConvertsTheChargeOfABatteryWithoutEnergyAttributes) {
+  PowerSupplyTree tree;
+  Attributes battery = Without(Without(kLaptopBattery, "energy_full"), "energy_full_design");
+  tree.Add("BAT0", With(battery, {{"charge_full", "4300000"},
+                                  {"charge_full_design", "4912000"},
+                                  {"voltage_min_design", "11400000"}}));
+  PowerSupplyDriver driver(tree.Root());
+
+  // 4.3 Ah and 4.912 Ah at 11.4 V: 49020 and 55996.8 mWh.
+  EXPECT_EQ(CapacityText(driver), "49020 mWh - 87.54%");
+}
+
+TEST(PowerSupplyDriverTest, FallsBackFromTheReadingThatIsNotThereToTheAverage) {
+  struct Case {
+    const char* name;
+    void (*change)(PowerSupplyTree& tree);
+    const char* voltage_text;
+  };
+  const Case cases[] = {
+      {"without voltage_now",
+       [](PowerSupplyTree& t) { fs::remove(t.Path("BAT0") + "/voltage_now"); }, "11987"},
+      {"voltage_now fails to read",
+       [](PowerSupplyTree& t) { t.MakeUnreadable("BAT0", "voltage_now"); }, "11987"},
+      {"voltage_now unknown", [](PowerSupplyTree& t) { t.Set("BAT0", "voltage_now", "0"); },
+       "11987"},
+      {"neither gives a value, as the Windows driver reports it",
+       [](PowerSupplyTree& t) {
+         t.MakeUnreadable("BAT0", "voltage_now");
+         fs::remove(t.Path("BAT0") + "/voltage_avg");
+       },
+       "4294967295"},
+  };
+  for (const Case& c : cases) {
+    PowerSupplyTree tree;
+    tree.Add("BAT0", With(kLaptopBattery, {{"voltage_avg", "11987000"}}));
+    c.change(tree);
+    PowerSupplyDriver driver(tree.Root());
+    EXPECT_EQ(VoltageText(driver, "12000"), c.voltage_text) << c.name;
+  }
+}
+
+TEST(PowerSupplyDriverTest, ACapacityThatFailsToReadIsTakenFromTheCharge) {
+  PowerSupplyTree tree;
+  tree.Add("BAT0", With(kLaptopBattery, {{"charge_full", "3900000"}}));
+  tree.MakeUnreadable("BAT0", "energy_full");
+  PowerSupplyDriver driver(tree.Root());
+
+  // 3.9 Ah at the 10.8 V of voltage_min_design.
+  EXPECT_EQ(CapacityText(driver), "42120 mWh - 87.75%");
+}
+
+TEST(PowerSupplyDriverTest, ADesignCapacityOfZeroFailsTheCapacityTextAndLeavesItAlone) {
+  PowerSupplyTree tree;
+  tree.Add("BAT0", With(kLaptopBattery, {{"energy_full_design", "0"}}));
+  PowerSupplyDriver driver(tree.Root());
+
+  std::string capacity_text = "before";
+  EXPECT_THROW(ReadCapacityText(driver, capacity_text, "n/A", '.'), DivisionByZeroError);
+  EXPECT_EQ(capacity_text, "before");
+}
+
+TEST(PowerSupplyDriverTest, AnUnknownCapacityFailsTheCapacityText) {
+  PowerSupplyTree tree;
+  tree.Add("BAT0", Without(kLaptopBattery, "energy_full"));
+  PowerSupplyDriver driver(tree.Root());
+
+  std::string capacity_text = "before";
+  EXPECT_THROW(ReadCapacityText(driver, capacity_text, "n/A", '.'), ConversionError);
+  EXPECT_EQ(capacity_text, "before");
+}
+
+TEST(PowerSupplyDriverTest, OnlyTheFirstOfTwoBatteriesIsRead) {
+  PowerSupplyTree tree;
+  tree.Add("BAT1", With(kLaptopBattery, {{"voltage_now", "11111000"},
+                                         {"energy_full", "20000000"},
+                                         {"energy_full_design", "24000000"}}));
+  tree.Add("BAT0", kLaptopBattery);
+  PowerSupplyDriver driver(tree.Root());
+
+  EXPECT_EQ(FirstBattery(driver), tree.Path("BAT0"));
+  EXPECT_EQ(VoltageText(driver), "12456");
+  EXPECT_EQ(CapacityText(driver), "41340 mWh - 86.12%");
+}
+
+struct ChoiceCase {
+  const char* name;
+  std::vector<std::pair<std::string, Attributes>> supplies;
+  std::string first;  // empty: no battery
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
+class FirstBatteryTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(FirstBatteryTest, IsThePresentSystemBatteryFirstInNaturalNameOrder) {
+  const ChoiceCase& c = GetParam();
+  PowerSupplyTree tree;
+  for (const auto& [name, attributes] : c.supplies) tree.Add(name, attributes);
+  PowerSupplyDriver driver(tree.Root());
+
+  EXPECT_EQ(FirstBattery(driver), c.first.empty() ? "" : tree.Path(c.first));
+  if (c.first.empty()) {
+    EXPECT_EQ(VoltageText(driver, "12000"), "12000");
+    EXPECT_EQ(CapacityText(driver, "n/A"), "n/A");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirstBatteryTest,
+    ::testing::Values(
+        ChoiceCase{"AC adapter alone", {{"AC", kAcAdapter}}, ""}, ChoiceCase{"empty class", {}, ""},
+        ChoiceCase{
+            "mouse battery listed first",
+            {{"hid-00:1f:20:aa:bb:cc-battery", kMouseBattery}, {"sbs-5-000b", kLaptopBattery}},
+            "sbs-5-000b"},
+        ChoiceCase{"mouse battery alone", {{"hid-00:1f:20:aa:bb:cc-battery", kMouseBattery}}, ""},
+        ChoiceCase{"absent battery in the first slot",
+                   {{"BAT0", With(kLaptopBattery, {{"present", "0"}})}, {"BAT1", kLaptopBattery}},
+                   "BAT1"},
+        ChoiceCase{
+            "natural order", {{"BAT10", kLaptopBattery}, {"BAT2", kLaptopBattery}}, "BAT2"}));
+
+TEST(PowerSupplyDriverTest, NoRootDirectoryIsNoBattery) {
+  PowerSupplyDriver driver("/nonexistent/power_supply");
+  EXPECT_EQ(FirstBattery(driver), "");
+  EXPECT_EQ(VoltageText(driver, "12000"), "12000");
+}
+
+TEST(PowerSupplyDriverTest, ABatteryRemovedBetweenReadingsLeavesTheLastTexts) {
+  PowerSupplyTree tree;
+  tree.Add("BAT0", kLaptopBattery);
+  PowerSupplyDriver driver(tree.Root());
+  const std::string voltage_text = VoltageText(driver);
+  ASSERT_EQ(voltage_text, "12456");
+
+  tree.Remove("BAT0");
+
+  EXPECT_EQ(VoltageText(driver, voltage_text), "12456");
+  EXPECT_EQ(CapacityText(driver, "41340 mWh - 86.12%"), "41340 mWh - 86.12%");
+}
+
+TEST(PowerSupplyDriverTest, AnOpenBatteryAnswersWhileItIsThereUnderItsOwnTag) {
+  PowerSupplyTree tree;
+  tree.Add("BAT0", kLaptopBattery);
+  PowerSupplyDriver driver(tree.Root());
+  const std::string path = driver.FirstBatteryPath();
+  std::unique_ptr<BatteryDevice> device = driver.Open(path);
+  ASSERT_NE(device, nullptr);
+  const std::optional<uint32_t> tag = device->QueryTag();
+  ASSERT_TRUE(tag);
+  EXPECT_EQ(device->QueryVoltage(*tag), 12456u);
+
+  tree.Set("BAT0", "serial_number", "5678");  // another battery in the same slot
+  const std::optional<uint32_t> new_tag = device->QueryTag();
+  ASSERT_TRUE(new_tag);
+  EXPECT_NE(*new_tag, *tag);
+  EXPECT_EQ(device->QueryVoltage(*tag), std::nullopt);
+  EXPECT_EQ(device->QueryInformation(*tag).has_value(), false);
+  EXPECT_EQ(device->QueryVoltage(*new_tag), 12456u);
+
+  tree.Set("BAT0", "present", "0");
+  EXPECT_EQ(device->QueryTag(), std::nullopt);
+  EXPECT_EQ(device->QueryVoltage(*new_tag), std::nullopt);
+
+  tree.Remove("BAT0");
+  EXPECT_EQ(device->QueryTag(), std::nullopt);
+  EXPECT_EQ(driver.Open(path), nullptr);
+}
+
+TEST(PowerSupplyDriverTest, EveryCallClosesWhatItOpened) {
+  PowerSupplyTree tree;
+  tree.Add("AC", kAcAdapter);
+  tree.Add("BAT0", kLaptopBattery);
+  PowerSupplyDriver driver(tree.Root());
+  const auto open_descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+  };
+  const auto before = open_descriptors();
+
+  for (int i = 0; i < 3; ++i) {
+    VoltageText(driver);
+    CapacityText(driver);
+  }
+  tree.Remove("BAT0");
+  VoltageText(driver);
+
+  EXPECT_EQ(open_descriptors(), before);
+}
+
+TEST(PowerSupplyDriverTest, TheCreatedDriverLooksWhereTheEnvironmentPoints) {
+  PowerSupplyTree tree;
+  tree.Add("BAT0", kLaptopBattery);
+  setenv(kPowerSupplyRootVariable, tree.Root().c_str(), 1);
+  std::unique_ptr<BatteryDriver> driver = BatteryDriver::Create();
+  unsetenv(kPowerSupplyRootVariable);
+
+  EXPECT_EQ(FirstBattery(*driver), tree.Path("BAT0"));
+  EXPECT_EQ(VoltageText(*driver), "12456");
+}
+
+}  // namespace
+}  // namespace cellwarden::battery

@@ -1,0 +1,92 @@
+// The monitor's alarm over the real volume routines, on a recording mixer.
+#include <gtest/gtest.h>
+
+#include "alarm/speaker_alarm_sound.h"
+#include "alarm/tests/recording_mixer.h"
+#include "monitor/frettchen.h"
+#include "testing/fakes.h"
+
+namespace cellwarden {
+namespace {
+
+using alarm::testing::FakeSpeakers;
+
+constexpr const char* kWarning =
+    "Message connect immediately to AC-Power or battery will be damaged";
+
+struct AlarmSoundCase {
+  const char* name;
+  bool force;
+  FakeSpeakers speakers;
+  std::vector<std::string> calls;  // after the one-second pause
+};
+
+void PrintTo(const AlarmSoundCase& c, std::ostream* os) { *os << c.name; }
+
+class FrettchenAlarmSoundTest : public ::testing::TestWithParam<AlarmSoundCase> {};
+
+TEST_P(FrettchenAlarmSoundTest, SoundsAndStillWarnsAndHibernates) {
+  const AlarmSoundCase& c = GetParam();
+  testing::FakeWorld world;
+  world.battery->Change([](testing::FakeBattery& b) { b.voltages = {9000}; });
+  FakeSpeakers speakers = c.speakers;
+  MonitorServices services = world.Services();
+  services.sound = std::make_shared<alarm::SpeakerAlarmSound>(
+      std::make_unique<alarm::testing::RecordingMixer>(world.calls, speakers),
+      std::make_unique<alarm::testing::RecordingBeeper>(world.calls), world.message_box);
+  MonitorSettings settings;
+  settings.sound = settings.message = settings.hibernate = true;
+  settings.force = c.force;
+
+  auto monitor = Frettchen::Create(settings, world.Display(), services);
+  world.RunUntilEnded(*monitor);
+
+  std::vector<std::string> expected{"Pause 1000"};
+  expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+  expected.insert(expected.end(), {kWarning, "LookUpSetSuspendState",
+                                   std::string("Hibernate 1 ") + (c.force ? "1" : "0") + " 0"});
+  EXPECT_EQ(world.calls->Calls(), expected);
+}
+
+FakeSpeakers NoMixer() {
+  FakeSpeakers s;
+  s.devices = 0;
+  return s;
+}
+
+FakeSpeakers MutedWithAVolumeThatCannotBeRaised() {
+  FakeSpeakers s;
+  s.mute = 1;
+  s.failing = {"SetVolume 65535"};
+  return s;
+}
+
+const std::vector<std::string> kMuteOpened{"NumDevs", "Open 0", "LineInfo handle 4",
+                                           "LineControl handle 0x20010002"};
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speakers, FrettchenAlarmSoundTest,
+    ::testing::Values(
+        // Without force the mixer is not touched at all.
+        AlarmSoundCase{"plainBeep", false, FakeSpeakers{}, {"Beep 1500 100"}},
+        AlarmSoundCase{"noMixer", true, NoMixer(), {"LineInfo device 4", "Beep 1500 100"}},
+        AlarmSoundCase{
+            "raiseFailsOnAMutedLine", true, MutedWithAVolumeThatCannotBeRaised(),
+            Joined({{"LineInfo device 4", "LineControl device 0x50030001", "GetVolume device"},
+                    kMuteOpened,
+                    {"GetMute handle", "Close"},
+                    kMuteOpened,
+                    {"SetMute handle 0", "Close", "LineInfo device 4",
+                     "LineControl device 0x50030001", "SetVolume device 65535"},
+                    kMuteOpened,
+                    {"SetMute handle 1", "Close", "Beep 1500 100"}})}),
+    [](const ::testing::TestParamInfo<AlarmSoundCase>& case_info) { return case_info.param.name; });
+
+}  // namespace
+}  // namespace cellwarden

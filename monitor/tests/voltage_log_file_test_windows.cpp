@@ -1,0 +1,73 @@
+// The log's read sharing on Windows.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <system_error>
+
+#include "monitor/tests/log_directory.h"
+#include "monitor/voltage_log_file.h"
+
+namespace cellwarden {
+namespace {
+
+constexpr double kSecond = 1.0 / 86400;
+
+class OtherHandle {
+ public:
+  OtherHandle(DWORD access, DWORD sharing)
+      : handle_(CreateFileA("vvf.txt", access, sharing, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~OtherHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  OtherHandle(const OtherHandle&) = delete;
+  OtherHandle& operator=(const OtherHandle&) = delete;
+  bool open() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+struct SharingCase {
+  const char* name;
+  DWORD access;
+  DWORD sharing;
+  bool append_works;
+};
+
+void PrintTo(const SharingCase& c, std::ostream* os) { *os << c.name; }
+
+class VoltageLogSharingTest : public ::testing::TestWithParam<SharingCase> {};
+
+TEST_P(VoltageLogSharingTest, OthersMayReadAlongButNotWrite) {
+  const SharingCase& c = GetParam();
+  testing::LogDirectory directory;
+  FileVoltageLog log(std::make_shared<RegionalSettingsSnapshot>());
+  log.StartVoltageLog("12000");
+  const OtherHandle other(c.access, c.sharing);
+  ASSERT_TRUE(other.open());
+
+  if (c.append_works) {
+    log.AppendVoltageLog(5 * kSecond, "11990");
+    EXPECT_EQ(testing::ReadFile("vvf.txt"), "00:00:00 12000\r\n00:00:05 11990\r\n");
+  } else {
+    try {
+      log.AppendVoltageLog(5 * kSecond, "11990");
+      ADD_FAILURE() << "the append went through";
+    } catch (const std::system_error& failure) {
+      EXPECT_EQ(failure.code().value(), ERROR_SHARING_VIOLATION);
+    }
+    EXPECT_EQ(testing::ReadFile("vvf.txt"), "00:00:00 12000\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sharing, VoltageLogSharingTest,
+    ::testing::Values(SharingCase{"reader", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+                      SharingCase{"readerDenyingWriters", GENERIC_READ, FILE_SHARE_READ, false},
+                      SharingCase{"writer", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  false}),
+    [](const ::testing::TestParamInfo<SharingCase>& case_info) { return case_info.param.name; });
+
+}  // namespace
+}  // namespace cellwarden
