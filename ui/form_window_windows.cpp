@@ -112,6 +112,13 @@ Win32FormWindow::~Win32FormWindow() {
   if (window_) SetWindowLongPtrA(window_.Get(), GWLP_USERDATA, 0);
 }
 
+HWND Win32FormWindow::ControlHandle(std::string_view name) const {
+  for (const ControlView& view : controls_) {
+    if (view.placement->name == name) return view.window;
+  }
+  return nullptr;
+}
+
 void Win32FormWindow::CreateControls() {
   for (const ControlPlacement* placement : CreationOrder()) {
     Control* model = form_.FindControl(placement->name);

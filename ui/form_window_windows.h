@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string_view>
 #include <vector>
 
 #include "monitor/regional_settings.h"
@@ -24,6 +25,8 @@ class Win32FormWindow {
   ~Win32FormWindow();
 
   HWND Handle() const { return window_.Get(); }
+  // The control that mirrors the form's control of that name; nullptr for none.
+  HWND ControlHandle(std::string_view name) const;
 
   // The first showing at start-up, as the program's show command asks.
   void ShowAtStartUp(StartUpShow show);
