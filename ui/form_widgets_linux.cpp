@@ -25,6 +25,7 @@ void PlaceLabel(QLabel& label, const ControlPlacement& place) {
 
 QWidget* MakeLabel(QWidget& window, Control& model, const ControlPlacement& place) {
   auto* label = new QLabel(&window);
+  label->setTextFormat(Qt::PlainText);  // a reading is never markup
   label->setAlignment((place.right_aligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
   model.SetListener([label, &model, place] {
     label->setText(QString::fromStdString(model.Text()));

@@ -25,8 +25,9 @@ FormWindow::FormWindow()
       QString::fromUtf8(kFormCaption.data(), static_cast<qsizetype>(kFormCaption.size())));
   setFixedSize(kClientWidth, kClientHeight);
   setFont(FormFont());
+  // The button-highlight colour of the desktop's scheme, white in the usual ones.
   QPalette colours = palette();
-  colours.setColor(QPalette::Window, Qt::white);
+  colours.setColor(QPalette::Window, colours.color(QPalette::Light));
   setPalette(colours);
   setAutoFillBackground(true);
   move(0, 0);

@@ -2,11 +2,12 @@
 #include <QApplication>
 #include <QIcon>
 #include <clocale>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "alarm/speaker_alarm_sound.h"
 #include "monitor/frettchen.h"
+#include "monitor/voltage_log_file.h"
 #include "ui/application_title.h"
 #include "ui/command_line.h"
 #include "ui/form_window_linux.h"
@@ -19,25 +20,6 @@
 namespace {
 
 using namespace cellwarden;
-
-// Stands in for the alarm sound until the real beep and mixer backends land: the terminal's bell.
-class TerminalBellStandIn final : public alarm::AlarmSound {
- public:
-  void Beep(uint32_t, uint32_t) override {
-    std::fputc('\a', stderr);
-    std::fflush(stderr);
-  }
-  void LoudBeep(uint32_t frequency_hz, uint32_t duration_ms, uint16_t) override {
-    Beep(frequency_hz, duration_ms);
-  }
-};
-
-// Stands in for the voltage log until the real one lands: writes nothing.
-class VoltageLogStandIn final : public VoltageLog {
- public:
-  void StartVoltageLog(const std::string&) override {}
-  void AppendVoltageLog(double, const std::string&) override {}
-};
 
 // The program file, not whatever name it was started by.
 std::string ProgramFilePath(const char* argv0) {
@@ -80,15 +62,17 @@ int main(int argc, char** argv) {
   post.ServeHandOversOf(*ui_thread);
 
   auto pauser = std::make_shared<ThreadPauser>(*ui_thread);
+  auto regional = std::make_shared<RegionalSettingsSnapshot>(ReadRegionalSettings());
+  auto alarm_boxes = std::make_shared<ui::QtAlarmMessageBoxes>(title, post);
   MonitorServices services{battery::BatteryDriver::Create(),
                            Clock::CreateLocal(),
                            pauser,
                            ui_thread,
-                           std::make_shared<RegionalSettingsSnapshot>(ReadRegionalSettings()),
-                           std::make_shared<TerminalBellStandIn>(),
-                           std::make_shared<ui::QtAlarmMessageBoxes>(title, post),
+                           regional,
+                           alarm::SpeakerAlarmSound::CreateForPlatform(alarm_boxes),
+                           alarm_boxes,
                            alarm::PowerManagement::Create(),
-                           std::make_shared<VoltageLogStandIn>()};
+                           std::make_shared<FileVoltageLog>(regional)};
   ui::FrettchenFactory monitors(services);
   ui::QtFormDialogs dialogs(title);
 

@@ -29,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 
 start() {  # start <log name> <command...>: in its own group; its pid in $STARTED
-  setsid "${@:2}" >"$T/$1.log" 2>&1 &
+  setsid "${@:2}" </dev/null >"$T/$1.log" 2>&1 &
   STARTED=$!
   GROUPS_STARTED+=("$STARTED")
 }
@@ -45,26 +45,33 @@ fail() {
 found() { [ -n "$("$@")" ]; }
 none() { [ -z "$("$@")" ]; }
 
-wait_for() {  # wait_for <what> <command...>: up to 15 s
-  local what=$1
+within() {  # within <tenths of a second> <command...>
+  local tenths=$1
   shift
-  for _ in $(seq 150); do
+  for _ in $(seq "$tenths"); do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
-  fail "timed out waiting for $what"
+  return 1
+}
+
+wait_for() {  # wait_for <what> <command...>: up to 15 s
+  local what=$1
+  shift
+  within 150 "$@" || fail "timed out waiting for $what"
 }
 
 # A private home, runtime folder and session bus: nothing of the user's desktop is touched.
 export HOME=$T/home XDG_RUNTIME_DIR=$T/run
-mkdir -m 700 -p "$HOME" "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR"
 
 # The X server takes the first free display number and tells it on a pipe.
 exec 3>"$T/display"
 start xvfb Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp
 exec 3>&-
 wait_for "the X server" test -s "$T/display"
-export DISPLAY=":$(head -n 1 "$T/display")"
+DISPLAY=":$(head -n 1 "$T/display")"
+export DISPLAY
 
 start bus dbus-daemon --session --nofork --address="unix:path=$T/bus" --print-address=1
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$T/bus"
@@ -85,24 +92,46 @@ expect_in_tree() {
   wait_for "'$1' in the accessibility tree" in_tree "$1"
 }
 
-start icewm icewm
-wait_for "the tray of icewm" found xdotool search --name '^TrayPane$'
+start_icewm() {
+  start icewm icewm
+  ICEWM=$STARTED
+  wait_for "the tray of icewm" found xdotool search --name '^TrayPane$'
+}
+start_icewm
 
 # The Linux battery backend reads this folder; without it the labels stay as they are.
-mkdir -p "$T/power_supply/BAT0"
-(
-  cd "$T/power_supply/BAT0"
-  echo Battery >type
-  echo 1 >present
-  echo 12000000 >voltage_now
-  echo 41340000 >energy_full
-  echo 48000000 >energy_full_design
-)
+BATTERY=$T/power_supply/BAT0
+mkdir -p "$BATTERY"
+echo Battery >"$BATTERY/type"
+echo 1 >"$BATTERY/present"
+echo 12000000 >"$BATTERY/voltage_now"
+echo 41340000 >"$BATTERY/energy_full"
+echo 48000000 >"$BATTERY/energy_full_design"
 mkdir "$T/work"
-cd "$T/work"
-start program env CELLWARDEN_POWER_SUPPLY="$T/power_supply" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$PROGRAM"
-PROGRAM_PID=$STARTED
-cd "$T"
+start_program() {  # start_program <argument...>
+  cd "$T/work" || exit
+  start program env CELLWARDEN_POWER_SUPPLY="$T/power_supply" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    "$PROGRAM" "$@"
+  PROGRAM_PID=$STARTED
+  cd "$T" || exit
+}
+
+program_ended() {
+  local state
+  state=$(ps -o stat= -p "$PROGRAM_PID")
+  [ -z "$state" ] || [[ $state == Z* ]]
+}
+
+# Closing the window ends the program.
+close_program() {
+  xdotool windowactivate --sync "$1" key alt+F4
+  wait_for "the program to end" program_ended
+  wait "$PROGRAM_PID"
+  local status=$?
+  [ "$status" = 0 ] || fail "the program ended with $status"
+}
+
+start_program
 
 main_window() { xdotool search --onlyvisible --name "^$CAPTION\$"; }
 wait_for "the window '$CAPTION'" found main_window
@@ -112,6 +141,10 @@ geometry() { xwininfo -id "$1" | awk -F: "/$2/ {gsub(/ /, \"\", \$2); print \$2}
   fail "the client area is $(geometry "$W" Width)x$(geometry "$W" Height), not 318x113"
 LEFT=$(geometry "$W" 'Absolute upper-left X')
 TOP=$(geometry "$W" 'Absolute upper-left Y')
+# The frame's top left corner is the screen's: the client area sits inside the frame's edges.
+read -r FRAME_LEFT _ FRAME_TOP _ < <(xprop -id "$W" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+[ "$LEFT,$TOP" = "$FRAME_LEFT,$FRAME_TOP" ] ||
+  fail "the frame is not at 0, 0: client at $LEFT, $TOP inside edges of $FRAME_LEFT, $FRAME_TOP"
 click_client() { xdotool mousemove $((LEFT + $1)) $((TOP + $2)) click 1; }
 
 expect_in_tree "push button|actualize|enabled"
@@ -140,13 +173,31 @@ xdotool windowminimize "$W"
 wait_for "the window to go" none main_window
 wait_for "the tray icon" found tray_icon
 in_client_list && fail "the taskbar still lists the window"
-ICON=$(tray_icon | head -n 1)
-ICON_X=$(($(geometry "$ICON" 'Absolute upper-left X') + $(geometry "$ICON" Width) / 2))
-ICON_Y=$(($(geometry "$ICON" 'Absolute upper-left Y') + $(geometry "$ICON" Height) / 2))
-xdotool mousemove "$ICON_X" "$ICON_Y"
-sleep 0.2
-xdotool mousemove $((ICON_X + 1)) $((ICON_Y + 1))
+point_at_icon() {
+  local icon x y
+  icon=$(tray_icon | head -n 1)
+  x=$(($(geometry "$icon" 'Absolute upper-left X') + $(geometry "$icon" Width) / 2))
+  y=$(($(geometry "$icon" 'Absolute upper-left Y') + $(geometry "$icon" Height) / 2))
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool mousemove $((x + 1)) $((y + 1))
+}
+point_at_icon
 expect_in_tree "tool tip|Cellwarden|enabled"
+
+# The right button brings nothing: no window, no menu.
+xdotool click 3
+sleep 0.5
+found main_window && fail "a right click brought the window back"
+[ "$(xdotool search --onlyvisible --class cellwarden | wc -l)" -le 2 ] ||
+  fail "a right click opened a window"
+
+# A tray host that starts anew gets the icon again.
+kill -- "-$ICEWM"
+wait "$ICEWM" 2>/dev/null
+start_icewm
+wait_for "the tray icon in the new tray" found tray_icon
+point_at_icon
 
 # A left click on the icon brings the window back and removes the icon.
 xdotool click 1
@@ -172,15 +223,33 @@ expect_in_tree "radio button|restart indicator 2|checked"
 xdotool windowactivate --sync "$(box | head -n 1)" key Return
 wait_for "the box to close" none box
 
-# Closing the window ends the program.
-xdotool windowactivate --sync "$W" key alt+F4
-program_ended() {
-  local state
-  state=$(ps -o stat= -p "$PROGRAM_PID")
-  [ -z "$state" ] || [[ $state == Z* ]]
-}
-wait_for "the program to end" program_ended
-wait "$PROGRAM_PID"
-STATUS=$?
-[ "$STATUS" = 0 ] || fail "the program ended with $STATUS"
+close_program "$W"
+
+# The arguments are the program's alone: these are five of them, and Qt, had it seen them, would
+# have shown the window on no display.
+start_program -platform offscreen 1 1 0
+wait_for "the window '$CAPTION' again" found main_window
+expect_in_tree "label|9300|enabled"
+expect_in_tree "check box|Message|"
+expect_in_tree "check box|Sound|checked"
+expect_in_tree "check box|Hibernate|checked"
+expect_in_tree "check box|Force|enabled"
+close_program "$(main_window | head -n 1)"
+
+# A minimum above the battery's 12000 mV raises the alarm at the first reading: its box leaves the
+# window usable. Only where a battery backend reads the fixture.
+start_program 13000 1 0 0 0
+wait_for "the window '$CAPTION' once more" found main_window
+W=$(main_window | head -n 1)
+if [ "$ATSPI" = yes ] && within 50 in_tree "label|12000|enabled"; then
+  expect_in_tree "label|connect immediately to AC-Power or battery will be damaged|enabled"
+  expect_in_tree "push button|start monitoring|enabled"
+  click_client 265 104  # "Force"
+  expect_in_tree "check box|Force|checked enabled"
+  xdotool windowactivate --sync "$(box | head -n 1)" key Return
+  wait_for "the alarm's box to close" none box
+else
+  echo "NOTE: no reading of the fixture battery; the alarm is not checked"
+fi
+close_program "$W"
 echo "PASS"
