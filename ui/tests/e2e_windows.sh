@@ -41,7 +41,7 @@ window_hidden() { [[ -z $(main_window) ]]; }
 tray_icon() { xdotool search --name '^YXTrayEmbedder$' 2>/dev/null | head -n1; }
 icon_docked() { [[ -n $(tray_icon) ]]; }
 icon_gone() { [[ -z $(tray_icon) ]]; }
-inspect() { wine "$inspector" "$1" 2>/dev/null | tr -d '\r'; }
+inspect() { wine "$inspector" "$1" </dev/null 2>/dev/null | tr -d '\r'; }
 
 # absolute_origin WINDOW: the screen position of the window's top-left corner, "X Y".
 absolute_origin() {
@@ -62,7 +62,7 @@ rectangle_of() { awk -F'|' -v text="$1" '$4 == text {gsub(",", " ", $2); print $
 
 # start_program [ARGS...]: starts the program and waits for its window, in $window.
 start_program() {
-  wine "$program" "$@" >>"$workdir/program.log" 2>&1 &
+  wine "$program" "$@" </dev/null >>"$workdir/program.log" 2>&1 &
   program_pid=$!
   eventually 60 window_shown || fail "no visible window captioned '$caption' (arguments: $*)"
   window=$(main_window)
@@ -218,7 +218,8 @@ maximised() { xprop -id "$window" _NET_WM_STATE | grep -q '_NET_WM_STATE_MAXIMIZ
 
 check_maximised_start() {
   echo "started maximised, the window is maximised"
-  wine start /max /unix "$program" >>"$workdir/program.log" 2>&1 || fail "could not start maximised"
+  wine start /max /unix "$program" </dev/null >>"$workdir/program.log" 2>&1 ||
+    fail "could not start maximised"
   eventually 20 window_shown || fail "no window after a start maximised"
   window=$(main_window)
   eventually 10 maximised || fail "the window is not maximised: $(xprop -id "$window" _NET_WM_STATE)"
@@ -227,7 +228,8 @@ check_maximised_start() {
 
 check_minimised_start() {
   echo "started minimised, it goes straight to the tray"
-  wine "$start_minimised" "$(winepath -w "$program")" >>"$workdir/program.log" 2>&1 ||
+  wine "$start_minimised" "$(winepath -w "$program")" </dev/null >>"$workdir/program.log" \
+    2>&1 ||
     fail "could not start the program minimised"
   eventually 20 icon_docked || fail "no icon docked after a start minimised"
   window_hidden || fail "the window shows after a start minimised"

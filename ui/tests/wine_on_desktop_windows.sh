@@ -10,7 +10,7 @@ export WINEPREFIX=$workdir/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 status=0
-wine "$@" || status=$?
+wine "$@" </dev/null || status=$?
 # Ends the server now, rather than seconds later, holding the caller's output open meanwhile.
 wineserver -k 2>/dev/null || true
 exit "$status"
