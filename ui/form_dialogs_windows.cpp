@@ -1,0 +1,13 @@
+#include "ui/form_dialogs_windows.h"
+
+namespace cellwarden::ui {
+
+void Win32FormDialogs::ShowMessage(const std::string& text) {
+  MessageBoxA(owner_, text.c_str(), title_.c_str(), MB_OK);
+}
+
+void Win32FormDialogs::ShowError(const std::string& text) {
+  MessageBoxA(owner_, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace cellwarden::ui

@@ -1,0 +1,271 @@
+#include "ui/form_window_windows.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ui/form_font_windows.h"
+
+namespace cellwarden::ui {
+namespace {
+
+constexpr const char* kFormWindowClass = "CellwardenForm";
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr int kFirstControlId = 100;
+// The form's own background, which its labels and boxes share.
+constexpr int kBackgroundColour = COLOR_BTNHIGHLIGHT;
+
+struct ControlClass {
+  const char* name;
+  DWORD style;
+  DWORD extended_style;
+};
+
+ControlClass ClassOf(const ControlPlacement& placement) {
+  switch (placement.kind) {
+    case ControlKind::kEdit:
+      return {"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case ControlKind::kButton:
+      return {"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0};
+    // Not the automatic kinds: the form's model decides the state, the view only shows it.
+    case ControlKind::kCheckBox:
+      return {"BUTTON", WS_TABSTOP | BS_CHECKBOX, 0};
+    case ControlKind::kRadioButton:
+      return {"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0};
+    case ControlKind::kLabel:
+      break;
+  }
+  return {
+      "STATIC",
+      static_cast<DWORD>(SS_NOPREFIX | (placement.right_aligned ? SS_RIGHT : SS_LEFTNOWORDWRAP)),
+      0};
+}
+
+bool IsCheckable(ControlKind kind) {
+  return kind == ControlKind::kCheckBox || kind == ControlKind::kRadioButton;
+}
+
+std::string WindowText(HWND window) {
+  std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  text.resize(
+      static_cast<size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// The controls that take the focus come first, in the tab order, since the order of making is
+// the order the tab key follows; the others after them.
+std::vector<const ControlPlacement*> CreationOrder() {
+  std::vector<const ControlPlacement*> order;
+  for (std::string_view name : kTabOrder) {
+    for (const ControlPlacement& placement : kFormLayout) {
+      if (placement.name == name) order.push_back(&placement);
+    }
+  }
+  for (const ControlPlacement& placement : kFormLayout) {
+    if (std::find(order.begin(), order.end(), &placement) == order.end())
+      order.push_back(&placement);
+  }
+  return order;
+}
+
+// The labels' widths in the layout are those of their first texts in the window's own face; a
+// face standing in for it must keep to them.
+std::vector<TextWidth> LabelWidths(TForm1& form) {
+  std::vector<TextWidth> widths;
+  for (const ControlPlacement& placement : kFormLayout) {
+    if (placement.kind == ControlKind::kLabel)
+      widths.push_back({form.FindControl(placement.name)->Text(), placement.width});
+  }
+  return widths;
+}
+
+void RegisterFormWindowClass(WNDPROC procedure, HICON large_icon, HICON small_icon) {
+  WNDCLASSEXA window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.hIcon = large_icon;
+  window_class.hIconSm = small_icon;
+  window_class.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  window_class.hbrBackground = GetSysColorBrush(kBackgroundColour);
+  window_class.lpszClassName = kFormWindowClass;
+  RegisterClassExA(&window_class);
+}
+
+}  // namespace
+
+Win32FormWindow::Win32FormWindow(TForm1& form, HICON large_icon, HICON small_icon,
+                                 RegionalSettingsSnapshot& regional)
+    : form_(form), regional_(regional), font_(CreateFormFont(kFontPixelHeight, LabelWidths(form))) {
+  RegisterFormWindowClass(&Win32FormWindow::WindowProc, large_icon, small_icon);
+  RECT frame{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
+  const std::string caption(kFormCaption);
+  window_.Reset(CreateWindowExA(0, kFormWindowClass, caption.c_str(), kFormStyle, 0, 0,
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), this));
+  CreateControls();
+}
+
+Win32FormWindow::~Win32FormWindow() {
+  for (const ControlView& view : controls_) view.model->SetListener({});
+  // A window still standing is destroyed without this object, which is going.
+  if (window_) SetWindowLongPtrA(window_.Get(), GWLP_USERDATA, 0);
+}
+
+HWND Win32FormWindow::ControlHandle(std::string_view name) const {
+  for (const ControlView& view : controls_) {
+    if (view.placement->name == name) return view.window;
+  }
+  return nullptr;
+}
+
+void Win32FormWindow::CreateControls() {
+  for (const ControlPlacement* placement : CreationOrder()) {
+    Control* model = form_.FindControl(placement->name);
+    const ControlClass control_class = ClassOf(*placement);
+    const auto id = kFirstControlId + static_cast<int>(placement - kFormLayout.data());
+    HWND control = CreateWindowExA(
+        control_class.extended_style, control_class.name, model->Text().c_str(),
+        WS_CHILD | WS_VISIBLE | control_class.style, placement->left, placement->top,
+        placement->width, placement->height, window_.Get(),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    controls_.push_back({placement, model, control});
+  }
+  // Listeners only once the list is complete: they refer to its elements. Each runs at once,
+  // so the view starts from its model.
+  for (const ControlView& view : controls_) {
+    FitLabel(view);
+    view.model->SetListener([this, &view] { Mirror(view); });
+  }
+}
+
+void Win32FormWindow::Mirror(const ControlView& view) {
+  const Control& model = *view.model;
+  if (WindowText(view.window) != model.Text()) {
+    SetWindowTextA(view.window, model.Text().c_str());
+    FitLabel(view);
+  }
+  if (IsCheckable(view.placement->kind)) {
+    const WPARAM state = model.Checked() ? BST_CHECKED : BST_UNCHECKED;
+    if (static_cast<WPARAM>(SendMessageA(view.window, BM_GETCHECK, 0, 0)) != state)
+      SendMessageA(view.window, BM_SETCHECK, state, 0);
+  }
+  if ((IsWindowEnabled(view.window) != FALSE) != model.Enabled())
+    EnableWindow(view.window, model.Enabled() ? TRUE : FALSE);
+  UpdateWindow(view.window);  // a monitor's hand-over repaints at once, also while the UI waits
+}
+
+// Labels take the width of their text; a right-aligned one keeps its right edge.
+void Win32FormWindow::FitLabel(const ControlView& view) {
+  const ControlPlacement& placement = *view.placement;
+  if (placement.kind != ControlKind::kLabel) return;
+  const int width = TextExtent(view.window, font_.Get(), view.model->Text()).cx;
+  const int left =
+      placement.right_aligned ? placement.left + placement.width - width : placement.left;
+  SetWindowPos(view.window, nullptr, left, placement.top, width, placement.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32FormWindow::ShowAtStartUp(StartUpShow show) {
+  switch (show) {
+    case StartUpShow::kToTray:
+      // Minimising sends the program to the tray; the window is never seen.
+      ShowWindow(window_.Get(), SW_SHOWMINNOACTIVE);
+      return;
+    case StartUpShow::kMaximized:
+      ShowWindow(window_.Get(), SW_SHOWMAXIMIZED);
+      break;
+    case StartUpShow::kNormal:
+      // Not SW_SHOWNORMAL: the system may swap that for the start-up show command on a main
+      // window's first showing, and only the two commands above are to be followed. The tray
+      // icon's first-showing step brings the window to the front.
+      ShowWindow(window_.Get(), SW_SHOWNOACTIVATE);
+      break;
+  }
+  UpdateWindow(window_.Get());
+  if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->WindowShownFirstTime();
+}
+
+LRESULT CALLBACK Win32FormWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
+                                             LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  }
+  auto* form_window = reinterpret_cast<Win32FormWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (form_window == nullptr) return DefWindowProcA(window, message, wparam, lparam);
+  return form_window->Handle(window, message, wparam, lparam);
+}
+
+LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      Command(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(kBackgroundColour));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(kBackgroundColour));
+    case WM_SIZE:
+      if (wparam == SIZE_MINIMIZED) {
+        if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->ApplicationMinimized();
+      }
+      break;
+    case WM_SHOWWINDOW:
+      if (wparam != FALSE) {
+        if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->WindowShownAgain();
+      }
+      break;
+    case WM_ACTIVATE:
+      // The default would give the keyboard to the window itself.
+      if (KeepFocus(LOWORD(wparam) != WA_INACTIVE)) return 0;
+      break;
+    case WM_SETTINGCHANGE:
+      regional_.Replace(ReadRegionalSettings());
+      break;
+    case WM_ENDSESSION:
+      if (wparam != FALSE) {
+        if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->WindowDestroyed();
+      }
+      return 0;
+    case WM_DESTROY:
+      if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->WindowDestroyed();
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      window_.Release();  // the system has destroyed it
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// The control that had the keyboard gets it back when the window is active again, the first in
+// the tab order at first.
+bool Win32FormWindow::KeepFocus(bool activated) {
+  HWND window = window_.Get();
+  if (!activated) {
+    if (HWND focus = GetFocus(); focus != nullptr && IsChild(window, focus)) focused_ = focus;
+    return false;
+  }
+  if (IsIconic(window)) return false;
+  HWND target = focused_ != nullptr && IsWindow(focused_) ? focused_ : nullptr;
+  if (target == nullptr) target = GetNextDlgTabItem(window, nullptr, FALSE);
+  if (target == nullptr) return false;
+  SetFocus(target);
+  return true;
+}
+
+void Win32FormWindow::Command(int id, int code, HWND control) {
+  const auto index = static_cast<size_t>(id - kFirstControlId);
+  if (id < kFirstControlId || index >= kFormLayout.size()) return;
+  const ControlPlacement& placement = kFormLayout[index];
+  if (placement.kind == ControlKind::kEdit && code == EN_CHANGE) {
+    form_.FindControl(placement.name)->SetText(WindowText(control));
+  } else if (placement.kind != ControlKind::kLabel && code == BN_CLICKED) {
+    form_.Click(placement.name);
+  }
+}
+
+}  // namespace cellwarden::ui

@@ -1,0 +1,85 @@
+// The program entry on Windows: wires the monitor's services, the form logic and its Win32 view,
+// then runs the message loop until the window is closed.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "alarm/speaker_alarm_sound.h"
+#include "monitor/frettchen.h"
+#include "monitor/voltage_log_file.h"
+#include "ui/application_title.h"
+#include "ui/command_line_windows.h"
+#include "ui/form_dialogs_windows.h"
+#include "ui/form_window_windows.h"
+#include "ui/main_form.h"
+#include "ui/message_boxes_windows.h"
+#include "ui/monitor_factory.h"
+#include "ui/start_up_windows.h"
+#include "ui/tray_icon_windows.h"
+#include "ui/ui_thread_windows.h"
+#include "ui/win32_handles_windows.h"
+
+namespace {
+
+using namespace cellwarden;
+using namespace cellwarden::ui;
+
+// The icon's number in the program's resources.
+constexpr WORD kMainIconResource = 1;
+
+UniqueIcon LoadProgramIcon(int width_metric, int height_metric) {
+  return UniqueIcon(static_cast<HICON>(
+      LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kMainIconResource), IMAGE_ICON,
+                 GetSystemMetrics(width_metric), GetSystemMetrics(height_metric), 0)));
+}
+
+int RunMessageLoop(HWND main_window) {
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    // Gives the window the tab key between its controls.
+    if (IsDialogMessageA(main_window, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const std::string title = ApplicationTitle(ProgramPath());
+  auto ui_thread = std::make_shared<Win32UiThread>();
+  auto regional = std::make_shared<RegionalSettingsSnapshot>(ReadRegionalSettings());
+  auto monitor_boxes = std::make_shared<Win32MessageBoxes>(title);
+  FrettchenFactory monitors(MonitorServices{
+      .battery = battery::BatteryDriver::Create(),
+      .clock = Clock::CreateLocal(),
+      .pauser = std::make_shared<ThreadPauser>(*ui_thread),
+      .ui = ui_thread,
+      .regional = regional,
+      .sound = alarm::SpeakerAlarmSound::CreateForPlatform(monitor_boxes),
+      .message_box = monitor_boxes,
+      .power = alarm::PowerManagement::Create(),
+      .log = std::make_shared<FileVoltageLog>(regional),
+  });
+  ThreadPauser pauser(*ui_thread);
+  Win32FormDialogs dialogs(title);
+  const UniqueIcon large_icon = LoadProgramIcon(SM_CXICON, SM_CYICON);
+  const UniqueIcon small_icon = LoadProgramIcon(SM_CXSMICON, SM_CYSMICON);
+  Win32TrayHost tray(small_icon.Get());
+
+  TForm1 form({monitors, pauser, dialogs, tray});
+  Win32FormWindow window(form, large_icon.Get(), small_icon.Get(), *regional);
+  dialogs.SetOwner(window.Handle());
+  tray.SetMainWindow(window.Handle());
+  form.FormCreate(ProcessArguments());
+  tray.SetTrayIcon(form.TrayIcon());
+  window.ShowAtStartUp(ProcessStartUpShow());
+
+  const int exit_code = RunMessageLoop(window.Handle());
+  // Monitors still running are abandoned with the process; none may touch the window now.
+  ui_thread->Shutdown();
+  tray.SetTrayIcon(nullptr);
+  return exit_code;
+}

@@ -1,0 +1,115 @@
+#include "ui/tray_icon_windows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cellwarden::ui {
+namespace {
+
+constexpr const char* kTrayWindowClass = "CellwardenTrayIcon";
+constexpr UINT kIconId = 1;
+
+HWND CreateTrayWindow(WNDPROC procedure, void* host) {
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.lpszClassName = kTrayWindowClass;
+  RegisterClassA(&window_class);  // fails harmlessly when already registered
+  // A hidden top-level window, not a message-only one: "TaskbarCreated" and the end-of-session
+  // queries are broadcast to top-level windows only.
+  return CreateWindowExA(0, kTrayWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), host);
+}
+
+}  // namespace
+
+NOTIFYICONDATAA TrayIconRecord(HWND callback_window, HICON icon, const std::string& tooltip) {
+  NOTIFYICONDATAA record{};
+  record.cbSize = kNotifyIconDataSize;
+  record.hWnd = callback_window;
+  record.uID = kIconId;
+  record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  record.uCallbackMessage = kTrayCallbackMessage;
+  record.hIcon = icon;
+  const size_t length = std::min(tooltip.size(), sizeof(record.szTip) - 1);
+  std::memcpy(record.szTip, tooltip.data(), length);
+  return record;
+}
+
+Win32TrayHost::Win32TrayHost(HICON icon)
+    : icon_(icon), taskbar_created_(RegisterWindowMessageA("TaskbarCreated")) {
+  window_.Reset(CreateTrayWindow(&Win32TrayHost::WindowProc, this));
+}
+
+LRESULT CALLBACK Win32TrayHost::WindowProc(HWND window, UINT message, WPARAM wparam,
+                                           LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  }
+  auto* host = reinterpret_cast<Win32TrayHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (host == nullptr) return DefWindowProcA(window, message, wparam, lparam);
+  return host->Handle(window, message, wparam, lparam);
+}
+
+LRESULT Win32TrayHost::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kTrayCallbackMessage) {
+    IconMouseEvent(lparam);
+    return 0;
+  }
+  if (message == taskbar_created_) {
+    if (tray_icon_ != nullptr) tray_icon_->TaskbarCreated();
+    return 0;
+  }
+  if (message == WM_QUERYENDSESSION) return TRUE;  // the icon never holds up a logoff
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+void Win32TrayHost::IconMouseEvent(LPARAM mouse_message) {
+  if (tray_icon_ == nullptr) return;
+  // A click counts when the button is released.
+  switch (static_cast<UINT>(mouse_message)) {
+    case WM_LBUTTONUP:
+      tray_icon_->IconClicked(MouseButton::kLeft);
+      break;
+    case WM_RBUTTONUP:
+      tray_icon_->IconClicked(MouseButton::kRight);
+      break;
+    case WM_MBUTTONUP:
+      tray_icon_->IconClicked(MouseButton::kMiddle);
+      break;
+    default:
+      break;
+  }
+}
+
+void Win32TrayHost::Notify(DWORD action, const std::string& tooltip) {
+  NOTIFYICONDATAA record = TrayIconRecord(window_.Get(), icon_, tooltip);
+  Shell_NotifyIconA(action, &record);  // a refusal changes nothing; the next announcement retries
+}
+
+void Win32TrayHost::HideMainWindow() { ShowWindow(main_window_, SW_HIDE); }
+
+// The program's taskbar entry is the main window's own, so it went with the window.
+void Win32TrayHost::HideTaskbarEntry() {}
+
+void Win32TrayHost::AddIcon(const std::string& tooltip) { Notify(NIM_ADD, tooltip); }
+
+void Win32TrayHost::ModifyIcon(const std::string& tooltip) { Notify(NIM_MODIFY, tooltip); }
+
+void Win32TrayHost::RemoveIcon() { Notify(NIM_DELETE, {}); }
+
+// The taskbar entry comes back with the window itself.
+void Win32TrayHost::RestoreApplication() {}
+
+void Win32TrayHost::NormalizeWindowIfMinimized() {
+  if (IsIconic(main_window_)) ShowWindow(main_window_, SW_RESTORE);
+}
+
+// Not SW_SHOW, which the system may swap for the start-up show command while the program has
+// not shown its main window that way yet; BringToFront activates it next.
+void Win32TrayHost::ShowMainWindow() { ShowWindow(main_window_, SW_SHOWNA); }
+
+void Win32TrayHost::BringToFront() { SetForegroundWindow(main_window_); }
+
+}  // namespace cellwarden::ui
