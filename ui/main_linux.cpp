@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -89,5 +91,8 @@ int main(int argc, char** argv) {
   if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray_icon->WindowDestroyed();
   post.Close();
   ui_thread->Shutdown();
-  return result;
+  // Monitors still running are abandoned with the process. Ending it here, before any
+  // destructor runs, leaves none of them a destroyed object to meet on its way out.
+  std::fflush(nullptr);
+  std::_Exit(result);
 }
