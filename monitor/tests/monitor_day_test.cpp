@@ -19,8 +19,8 @@ namespace {
 using testing::AllocationCounts;
 using testing::CountedAllocations;
 
-// A day of readings five seconds apart, and twelve more: the battery loses one millivolt a
-// minute, and the last reading is the first below the threshold.
+// A day's readings five seconds apart, then thirteen into the next day: the battery loses one
+// millivolt a minute, and the last reading is the first below the threshold.
 constexpr int kReadingsPerDay = 17280;
 constexpr int kReadings = kReadingsPerDay + 13;
 constexpr int32_t kFirstVoltage = 12600;

@@ -25,7 +25,8 @@ constexpr std::chrono::milliseconds kRound{1};
 
 // Each real monitor as the window started it, with what the window did to it.
 struct StartedMonitor {
-  std::shared_ptr<Frettchen> frettchen;
+  std::shared_ptr<FrettchenMonitor> monitor;
+  bool Ended() const { return monitor->frettchen().Ended(); }
   int stops = 0;                   // stop requests the window sent to this monitor
   bool ended_before_stop = false;  // had ended when its first stop request came
 };
@@ -38,13 +39,12 @@ class WatchedFactory final : public MonitorFactory {
 
   std::shared_ptr<Monitor> Create(const MonitorSettings& settings,
                                   const MonitorDisplay& display) override {
-    if (!started.empty() && !started.back()->frettchen->Ended()) ++overlaps;
-    auto real = std::static_pointer_cast<FrettchenMonitor>(factory_.Create(settings, display));
-    // The stored record's address must stay put while the monitors' records grow.
+    if (!started.empty() && !started.back()->Ended()) ++overlaps;
+    // A record's address stays put while more are added.
     started.push_back(std::make_unique<StartedMonitor>());
-    StartedMonitor& record = *started.back();
-    record.frettchen = std::shared_ptr<Frettchen>(real, const_cast<Frettchen*>(&real->frettchen()));
-    return std::make_shared<Watched>(record);
+    started.back()->monitor =
+        std::static_pointer_cast<FrettchenMonitor>(factory_.Create(settings, display));
+    return std::make_shared<Watched>(*started.back());
   }
 
   std::vector<std::unique_ptr<StartedMonitor>> started;
@@ -55,8 +55,8 @@ class WatchedFactory final : public MonitorFactory {
    public:
     explicit Watched(StartedMonitor& record) : record_(record) {}
     void RequestStop() override {
-      if (record_.stops++ == 0) record_.ended_before_stop = record_.frettchen->Ended();
-      record_.frettchen->RequestStop();
+      if (record_.stops++ == 0) record_.ended_before_stop = record_.Ended();
+      record_.monitor->RequestStop();
     }
 
    private:
@@ -75,7 +75,7 @@ class HandOverPauser final : public Pauser {
       : ui_(ui), monitors_(monitors), hand_overs_(hand_overs) {}
 
   void TimedPause(int32_t) override {
-    const Frettchen& replaced = *monitors_.started.back()->frettchen;
+    const StartedMonitor& replaced = *monitors_.started.back();
     const bool overlap = waits_++ % 2 == 1;
     const int before = hand_overs_;
     WaitOrGiveUp([&] { return replaced.Ended() || (overlap && hand_overs_ > before); });
@@ -116,12 +116,15 @@ struct StormWorld {
     monitor_world.pauser = YieldingPauser(monitor_world);
     form.current.SetListener([this] { ++hand_overs; });
   }
-  // Whatever is still running must not reach the window once the test is over.
-  ~StormWorld() { monitor_world.ui->Shutdown(); }
+  // After a failure, whatever still runs is stopped and kept away from the window.
+  ~StormWorld() {
+    for (const auto& started : monitors.started) started->monitor->RequestStop();
+    monitor_world.ui->Shutdown();
+  }
 
   bool OldMonitorsEnded() const {
     for (size_t k = 0; k + 1 < monitors.started.size(); ++k) {
-      if (!monitors.started[k]->frettchen->Ended()) return false;
+      if (!monitors.started[k]->Ended()) return false;
     }
     return true;
   }
@@ -154,12 +157,12 @@ TEST(RestartStormTest, AThousandRestartsEachStopTheirOwnMonitorAndLeaveOneRunnin
   EXPECT_GT(world.monitors.overlaps, 0) << "no restart overlapped an old monitor's last cycle";
   const StartedMonitor& last = *started.back();
   EXPECT_EQ(last.stops, 0);
-  EXPECT_FALSE(last.frettchen->Ended()) << "the newest monitor no longer guards";
+  EXPECT_FALSE(last.Ended()) << "the newest monitor no longer guards";
   EXPECT_EQ(world.form.Button2.Text(), "actualize");
   EXPECT_TRUE(world.recording.calls->Calls().empty());  // no message, no error report
 
   world.form.Values().monitor->RequestStop();
-  EXPECT_TRUE(world.window_pauser.WaitOrGiveUp([&] { return last.frettchen->Ended(); }));
+  EXPECT_TRUE(world.window_pauser.WaitOrGiveUp([&] { return last.Ended(); }));
 }
 
 }  // namespace
