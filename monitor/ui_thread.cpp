@@ -1,7 +1,5 @@
 #include "monitor/ui_thread.h"
 
-#include <algorithm>
-
 namespace cellwarden {
 
 UiThread::UiThread() : ui_thread_(std::this_thread::get_id()) {}
@@ -18,12 +16,12 @@ void UiThread::HandOver(const std::function<void()>& routine) {
     routine();
     return;
   }
-  Pending pending{&routine, false, nullptr};
+  Pending pending{&routine, false, nullptr, nullptr};
   WakeHook wake;
   {
     std::lock_guard lock(mutex_);
     if (shut_down_) return;
-    queue_.push_back(&pending);
+    Enqueue(pending);
     wake = wake_;
   }
   Wake();
@@ -32,7 +30,7 @@ void UiThread::HandOver(const std::function<void()>& routine) {
   std::unique_lock lock(mutex_);
   finished_.wait(lock, [&] { return pending.done || shut_down_; });
   if (!pending.done) {
-    std::erase(queue_, &pending);
+    Unlink(pending);
     return;
   }
   if (pending.failure) std::rethrow_exception(pending.failure);
@@ -44,9 +42,8 @@ bool UiThread::ServeHandOvers() {
     Pending* pending;
     {
       std::lock_guard lock(mutex_);
-      if (queue_.empty() || shut_down_) return served;
-      pending = queue_.front();
-      queue_.pop_front();
+      if (QueueEmpty() || shut_down_) return served;
+      pending = Dequeue();
     }
     std::exception_ptr failure;
     try {
@@ -76,16 +73,39 @@ void UiThread::WaitServingHandOvers(const std::function<bool()>& done,
 
 bool UiThread::HasWork() {
   std::lock_guard lock(mutex_);
-  const bool work = woken_ || (!queue_.empty() && !shut_down_);
+  const bool work = woken_ || (!QueueEmpty() && !shut_down_);
   woken_ = false;
   return work;
+}
+
+void UiThread::Enqueue(Pending& pending) {
+  pending.next = nullptr;
+  (last_ ? last_->next : first_) = &pending;
+  last_ = &pending;
+}
+
+UiThread::Pending* UiThread::Dequeue() {
+  Pending* pending = first_;
+  first_ = pending->next;
+  if (first_ == nullptr) last_ = nullptr;
+  return pending;
+}
+
+void UiThread::Unlink(const Pending& pending) {
+  Pending* previous = nullptr;
+  for (Pending* p = first_; p != nullptr; previous = p, p = p->next) {
+    if (p != &pending) continue;
+    (previous ? previous->next : first_) = p->next;
+    if (last_ == p) last_ = previous;
+    return;
+  }
 }
 
 void UiThread::WakeWaiter() { Wake(); }
 
 void UiThread::SleepUntilWoken(std::chrono::milliseconds round) {
   std::unique_lock lock(mutex_);
-  arrived_.wait_for(lock, round, [&] { return woken_ || (!queue_.empty() && !shut_down_); });
+  arrived_.wait_for(lock, round, [&] { return woken_ || (!QueueEmpty() && !shut_down_); });
   woken_ = false;
 }
 
@@ -101,7 +121,7 @@ void UiThread::Shutdown() {
   {
     std::lock_guard lock(mutex_);
     shut_down_ = true;
-    queue_.clear();
+    first_ = last_ = nullptr;
   }
   finished_.notify_all();
 }

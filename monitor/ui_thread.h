@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -53,19 +52,27 @@ class UiThread {
   virtual void Wake();
 
  private:
+  // Lives on the handing thread's stack while it waits; the queue links these records, so a
+  // hand-over never calls the allocator, however long the program runs.
   struct Pending {
     const std::function<void()>* routine;
     bool done = false;
     std::exception_ptr failure;
+    Pending* next = nullptr;
   };
 
   bool HasWork();
+  bool QueueEmpty() const { return first_ == nullptr; }
+  void Enqueue(Pending& pending);
+  Pending* Dequeue();
+  void Unlink(const Pending& pending);
 
   const std::thread::id ui_thread_;
   std::mutex mutex_;
   std::condition_variable arrived_;   // the UI thread waits on it
   std::condition_variable finished_;  // the handing threads wait on it
-  std::deque<Pending*> queue_;
+  Pending* first_ = nullptr;          // the queue of hand-overs, oldest first
+  Pending* last_ = nullptr;
   WakeHook wake_;
   bool woken_ = false;
   bool shut_down_ = false;

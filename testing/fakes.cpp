@@ -86,7 +86,7 @@ int FakeBatteryDriver::VoltageQueries() const {
 
 double FakeClock::Now() {
   std::lock_guard lock(mutex_);
-  return now_;
+  return now_ + static_cast<double>(milliseconds_) / 86400000.0;
 }
 
 void FakeClock::Advance(double days) {
@@ -95,7 +95,8 @@ void FakeClock::Advance(double days) {
 }
 
 void FakeClock::AdvanceMilliseconds(int64_t milliseconds) {
-  Advance(static_cast<double>(milliseconds) / 86400000.0);
+  std::lock_guard lock(mutex_);
+  milliseconds_ += milliseconds;
 }
 
 VirtualPauser::VirtualPauser(std::shared_ptr<FakeClock> clock, std::shared_ptr<CallLog> log)
@@ -125,6 +126,11 @@ void VirtualPauser::SetHook(std::function<void(int, int32_t)> hook) {
 std::vector<int32_t> VirtualPauser::Pauses() const {
   std::lock_guard lock(mutex_);
   return pauses_;
+}
+
+void VirtualPauser::ReservePauses(size_t count) {
+  std::lock_guard lock(mutex_);
+  pauses_.reserve(pauses_.size() + count);
 }
 
 void FakeTextControl::SetText(const std::string& text) {

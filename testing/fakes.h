@@ -67,7 +67,9 @@ class FakeBatteryDriver final : public battery::BatteryDriver {
   int voltage_queries_ = 0;
 };
 
-// A clock that only moves when told to.
+// A clock that only moves when told to. Milliseconds are counted whole, so a day of five-second
+// steps lands on the very millisecond, as the real clock does, instead of drifting by the
+// rounding of every step.
 class FakeClock final : public Clock {
  public:
   explicit FakeClock(double now = 46000.5) : now_(now) {}
@@ -78,6 +80,7 @@ class FakeClock final : public Clock {
  private:
   mutable std::mutex mutex_;
   double now_;
+  int64_t milliseconds_ = 0;
 };
 
 // Pauses in virtual time: each one moves the fake clock on by its duration at once, records it
@@ -90,6 +93,8 @@ class VirtualPauser final : public Pauser {
   void TimedPause(int32_t milliseconds) override;
   void SetHook(std::function<void(int pause_number, int32_t milliseconds)> hook);
   std::vector<int32_t> Pauses() const;
+  // Room for this many pauses ahead, so a test that counts allocations does not see the record's.
+  void ReservePauses(size_t count);
 
  private:
   std::shared_ptr<FakeClock> clock_;
