@@ -3,12 +3,13 @@
 # Usage: faults_linux.sh <program>
 #
 # The program runs under icewm on a virtual X server with the log on, in a working directory on a
-# small tmpfs of the test's own; its texts are read and its controls pressed over the
-# accessibility bus. One fault after the other, each while the program runs: the battery's
-# directory goes and comes back; voltage_now cannot be read, then holds more millivolts than 32
-# signed bits take; the log is deleted; the working directory turns read-only; the disk fills up.
-# After each the program still runs, the voltage label keeps its last reading and no line the log
-# had is lost; at last the voltage falls below the threshold and the alarm comes as ever.
+# small tmpfs of the test's own; its texts are read and its buttons pressed over the accessibility
+# bus. One fault after the other, each while the program runs: the battery's directory goes and
+# comes back; voltage_now cannot be read, then holds more millivolts than 32 signed bits take; the
+# disk fills up; the log is deleted; a new log is begun on the full disk; the working directory
+# turns read-only. After each the program still runs, the voltage label keeps its last reading and
+# the log every whole line it had; at last the voltage falls below the threshold and the alarm
+# comes as ever.
 set -u
 
 HERE=$(dirname "$(realpath "$0")")
@@ -28,8 +29,9 @@ BATTERY=$T/power_supply/BAT0
 PROGRAM_PID=
 cleanup() {
   [[ -n $PROGRAM_PID ]] && kill "$PROGRAM_PID" 2>/dev/null && wait "$PROGRAM_PID" 2>/dev/null
-  cd / && umount "$WORK" 2>/dev/null
-  rm -rf "$T"
+  cd / && { umount "$WORK" 2>/dev/null || umount -l "$WORK" 2>/dev/null; }
+  # Never into a tmpfs that is still mounted.
+  mountpoint -q "$WORK" || rm -rf "$T"
 }
 trap cleanup EXIT
 
