@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Each step already runs in parallel inside; steps run one after the other.
 .NOTPARALLEL:
 
-.PHONY: deps build run test windows format format-check
+.PHONY: deps build run demo test windows format format-check
 
 deps:
 	tools/install-deps.sh
@@ -17,6 +17,11 @@ build:
 run: deps build
 	build/linux/cellwarden
 
+# The program on a battery that drains within a minute and crosses this threshold, with the
+# warning message on. Without a display its window's texts are printed on the terminal.
+demo: deps build
+	tools/demo.sh build/linux/cellwarden 11500 1 0 0 0
+
 # Everything CI checks. Stops at the first failure.
 test: deps
 	$(MAKE) format-check
@@ -25,7 +30,6 @@ test: deps
 windows: build-win32 build-win64
 
 # Others add here, after the same pattern:
-#   demo  - the program in a virtual X session
 #   bench - the benchmarks
 #   fuzz  - the fuzzers
 

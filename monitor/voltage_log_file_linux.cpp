@@ -41,6 +41,21 @@ void WriteAll(int fd, const std::string& text, const std::string& path) {
   }
 }
 
+// A full disk can take part of a line and then refuse the rest: that part is cut off again, so
+// the log never ends in half a line.
+void WriteWholeLine(int fd, const std::string& line, const std::string& path) {
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end < 0) ThrowErrno(path);
+  try {
+    WriteAll(fd, line, path);
+  } catch (const std::system_error&) {
+    // The write's failure is the one to report; a failing cut leaves no worse a file.
+    if (::ftruncate(fd, end) < 0) {
+    }
+    throw;
+  }
+}
+
 }  // namespace
 
 void WriteVoltageLogLine(const std::string& path, LogOpening opening, const std::string& line) {
@@ -53,7 +68,7 @@ void WriteVoltageLogLine(const std::string& path, LogOpening opening, const std:
   // and a writer already holding one makes this open fail.
   if (::flock(file.get(), LOCK_SH | LOCK_NB) < 0) ThrowErrno(path);
   if (create && ::ftruncate(file.get(), 0) < 0) ThrowErrno(path);
-  WriteAll(file.get(), line, path);
+  WriteWholeLine(file.get(), line, path);
   if (::fsync(file.get()) < 0) ThrowErrno(path);
   if (file.Close() < 0) ThrowErrno(path);
 }

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 #include "alarm/speaker_alarm_sound.h"
+#include "battery/battery_queries.h"
 #include "monitor/frettchen.h"
 #include "monitor/voltage_log_file.h"
 #include "ui/application_title.h"
@@ -28,6 +30,15 @@ std::string ProgramFilePath(const char* argv0) {
   std::error_code failed;
   const std::filesystem::path file = std::filesystem::read_symlink("/proc/self/exe", failed);
   return failed ? std::string(argv0) : file.string();
+}
+
+// A machine without a battery would only show a window whose readings never come.
+void SayWhenNoBatteryIsFound(battery::BatteryDriver& driver) {
+  std::string path;
+  battery::FindBatteryPath(driver, path);
+  if (!path.empty()) return;
+  std::cerr << "No battery found. To watch the program with a demo battery, run: make demo"
+            << std::endl;
 }
 
 QIcon ProgramIcon() {
@@ -75,6 +86,7 @@ int main(int argc, char** argv) {
                            alarm_boxes,
                            alarm::PowerManagement::Create(),
                            std::make_shared<FileVoltageLog>(regional)};
+  SayWhenNoBatteryIsFound(*services.battery);
   ui::FrettchenFactory monitors(services);
   ui::QtFormDialogs dialogs(title);
 

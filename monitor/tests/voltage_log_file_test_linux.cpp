@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -98,6 +99,10 @@ class TmpfsDirectory {
   // Takes every free block with another file, also the one the log's last line sits in.
   void Fill() {
     std::filesystem::resize_file("vvf.txt", 0);
+    FillFreeBlocks();
+  }
+
+  void FillFreeBlocks() {
     const Descriptor filler(::open("filler", O_WRONLY | O_CREAT, 0644));
     const std::string block(1024, 'f');
     while (::write(filler.get(), block.data(), block.size()) > 0) {
@@ -109,6 +114,32 @@ class TmpfsDirectory {
   std::filesystem::path mount_point_;
   bool mounted_ = false;
 };
+
+TEST(VoltageLogOnAFullDiskTest, ALineThatFitsOnlyInPartLeavesTheLogAsItWas) {
+  TmpfsDirectory directory;
+  if (!directory.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << strerror(errno);
+  struct statvfs file_system {};
+  ASSERT_EQ(::statvfs(".", &file_system), 0);
+  FileVoltageLog log(std::make_shared<RegionalSettingsSnapshot>());
+  // Lines of 15 bytes up to the end of the log's first block, with less than a line left free.
+  log.StartVoltageLog("9999");
+  while (std::filesystem::file_size("vvf.txt") + 15 <= file_system.f_bsize) {
+    log.AppendVoltageLog(5 * kSecond, "9999");
+  }
+  const std::string before = ReadFile("vvf.txt");
+  directory.FillFreeBlocks();
+
+  try {
+    log.AppendVoltageLog(10 * kSecond, "9998");
+    FAIL() << "the line went into the full file system";
+  } catch (const std::system_error& failure) {
+    EXPECT_EQ(failure.code().value(), ENOSPC);
+  }
+  const std::string after = ReadFile("vvf.txt");
+  EXPECT_TRUE(after == before) << "the log lost or gained its end; it ends in \""
+                               << after.substr(after.size() - std::min<size_t>(after.size(), 20))
+                               << "\"";
+}
 
 struct FileSystemCase {
   const char* name;

@@ -85,7 +85,7 @@ if [ -x "$LAUNCHER" ] && /usr/bin/python3 -c 'import dbus' 2>/dev/null; then
 else
   echo "NOTE: no at-spi2-core or python3-dbus; texts are not read"
 fi
-tree() { /usr/bin/python3 "$HERE/atspi_tree.py"; }
+tree() { /usr/bin/python3 "$HERE/../../tools/atspi_tree.py"; }
 in_tree() { tree | grep -Fqx -- "$1"; }
 expect_in_tree() {
   [ "$ATSPI" = yes ] || return 0

@@ -1,0 +1,55 @@
+#!/bin/bash
+# demo.sh PROGRAM [ARGUMENT...]: the program on the draining battery of demo-battery.sh.
+#
+# With a display the window opens there and the demo lasts until it is closed. Without one the
+# window runs on a virtual X server of its own, and its texts, read over the accessibility bus,
+# are printed here whenever they change; the demo ends soon after the monitor has ended (the
+# alarm), or with Ctrl-C.
+set -euo pipefail
+
+here=$(dirname "$(realpath "$0")")
+if [[ ${1:-} == --print-window ]]; then
+  shift  # now on the virtual display
+elif [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+  exec "$here/demo-battery.sh" "$@"
+else
+  echo "demo: no display here; the window runs on a virtual one and its texts are printed" >&2
+  exec "$here/with-xvfb.sh" --wm "$here/with-atspi.sh" "$0" --print-window "$@"
+fi
+
+"$here/demo-battery.sh" "$@" &
+demo=$!
+trap 'kill "$demo" 2>/dev/null; wait "$demo" 2>/dev/null || true' EXIT
+
+# One line for the window's readings, then one per open box.
+window_lines() {
+  /usr/bin/python3 "$here/atspi_tree.py" --window 2>/dev/null | awk -F'|' '
+    $1 == "voltage" { voltage = $2 } $1 == "time left" { left = $2 }
+    $1 == "capacity" { capacity = $2 } $1 == "button" { button = $2 }
+    $1 == "box" { boxes = boxes "\nbox: " $2 }
+    END {
+      if (button == "") exit
+      printf "voltage %s mV | time left %s | capacity %s | button \"%s\"%s\n", voltage, left,
+        capacity, button, boxes
+    }'
+}
+
+shown=
+ended_at=
+while kill -0 "$demo" 2>/dev/null; do
+  lines=$(window_lines || true)
+  # Each line once, from the moment it first reads so.
+  while IFS= read -r line; do
+    [[ -n $line ]] && ! grep -Fqx -- "$line" <<<"$shown" && echo "$(date +%T)  $line"
+  done <<<"$lines"
+  [[ -n $lines ]] && shown=$lines
+  # The monitor has ended once the button offers to start it again; its box follows a second later.
+  if [[ -z $ended_at && $lines == *'button "start monitoring"'* ]]; then
+    ended_at=$SECONDS
+  fi
+  if [[ -n $ended_at ]] && ((SECONDS - ended_at >= 3)); then
+    echo "demo: the monitor has ended with its alarm; the demo is over" >&2
+    break
+  fi
+  sleep 1
+done
