@@ -141,11 +141,10 @@ struct Readings {
     for (const char* name : {"voltage_min_design", "voltage_max_design", "voltage_now"}) {
       const std::optional<uint64_t> microvolts = Number(name);
       if (!microvolts || *microvolts <= 1000000) continue;
-      const unsigned __int128 product =
-          static_cast<unsigned __int128>(*microamp_hours) * *microvolts;
-      if (product > UINT64_MAX) return kUnknown;
-      const auto milliwatt_hours = static_cast<uint64_t>(product / 1000000000);
-      return milliwatt_hours < kUnknown ? milliwatt_hours : kUnknown;
+      // In 128 bits the product cannot overflow; past 64 bits it is far beyond 32 anyway.
+      const unsigned __int128 milliwatt_hours =
+          static_cast<unsigned __int128>(*microamp_hours) * *microvolts / 1000000000;
+      return milliwatt_hours < kUnknown ? static_cast<uint64_t>(milliwatt_hours) : kUnknown;
     }
     return kUnknown;
   }
