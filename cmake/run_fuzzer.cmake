@@ -14,10 +14,22 @@ endforeach()
 file(MAKE_DIRECTORY ${CORPUS} ${ARTIFACTS})
 file(COPY ${SEEDS}/ DESTINATION ${CORPUS})
 
+# Temporary files of the target go into a folder of this run on tmpfs, removed here even when
+# the target dies before it can remove them itself.
+string(RANDOM LENGTH 8 run)
+if(IS_DIRECTORY /dev/shm)
+  set(scratch /dev/shm/cellwarden-fuzz-${run})
+else()
+  set(scratch ${CORPUS}-tmp-${run})
+endif()
+file(MAKE_DIRECTORY ${scratch})
+set(ENV{TMPDIR} ${scratch})
+
 execute_process(
   COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048
           -print_final_stats=1 -artifact_prefix=${ARTIFACTS}/ ${CORPUS}
   RESULT_VARIABLE result)
+file(REMOVE_RECURSE ${scratch})
 if(NOT result EQUAL 0)
   file(GLOB found ${ARTIFACTS}/*)
   message(FATAL_ERROR "${FUZZER} failed (${result}); reproduce with: ${FUZZER} ${found}")
