@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Each step already runs in parallel inside; steps run one after the other.
 .NOTPARALLEL:
 
-.PHONY: deps build run demo test windows format format-check
+.PHONY: deps build run demo test windows fuzz check-fuzz format format-check
 
 deps:
 	tools/install-deps.sh
@@ -25,13 +25,24 @@ demo: deps build
 # Everything CI checks. Stops at the first failure.
 test: deps
 	$(MAKE) format-check
-	$(MAKE) check-linux check-asan check-tsan check-win32 build-win64
+	$(MAKE) check-linux check-asan check-tsan check-fuzz check-win32 build-win64
 
 windows: build-win32 build-win64
 
 # Others add here, after the same pattern:
 #   bench - the benchmarks
-#   fuzz  - the fuzzers
+
+# The fuzz targets, each from the seeds in its folder's fuzz/corpus plus what earlier runs found
+# (build/fuzz/corpus). The test step gives each a short while; `make fuzz` runs them for longer.
+FUZZ_TEST_SECONDS ?= 15
+FUZZ_SECONDS ?= 600
+
+check-fuzz: FUZZ_RUN_SECONDS = $(FUZZ_TEST_SECONDS)
+fuzz: FUZZ_RUN_SECONDS = $(FUZZ_SECONDS)
+check-fuzz fuzz:
+	cmake --preset fuzz -DCELLWARDEN_FUZZ_SECONDS=$(FUZZ_RUN_SECONDS)
+	cmake --build --preset fuzz -j$(JOBS)
+	ctest --preset fuzz --output-on-failure -j$(JOBS)
 
 # build-<preset>: configure and build; check-<preset>: also run its tests.
 build-%:

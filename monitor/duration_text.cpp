@@ -42,7 +42,12 @@ std::string HoursText(int64_t hours, const RegionalSettings& settings) {
 std::string FirstCharacter(const std::string& text) {
   if (text.empty()) return text;
   const auto lead = static_cast<unsigned char>(text[0]);
-  const size_t declared = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  // 0xF8 and above begin no UTF-8 sequence: such a byte is a character of its own.
+  const size_t declared = lead >= 0xF8   ? 1
+                          : lead >= 0xF0 ? 4
+                          : lead >= 0xE0 ? 3
+                          : lead >= 0xC0 ? 2
+                                         : 1;
   size_t length = 1;
   while (length < declared && length < text.size() &&
          (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {

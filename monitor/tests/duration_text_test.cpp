@@ -97,6 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
                      3723 * kSecond,
                      "01\xc2\xb7"
                      "02\xc2\xb7"
+                     "03"},
+        // No UTF-8 sequence begins with 0xFA, so the byte after it is not taken along.
+        DurationCase{"byteThatBeginsNoSequence",
+                     [] {
+                       RegionalSettings s;
+                       s.time_separator = "\xfa\xb4";
+                       return s;
+                     }(),
+                     3723 * kSecond,
+                     "01\xfa"
+                     "02\xfa"
                      "03"}),
     [](const ::testing::TestParamInfo<DurationCase>& case_info) { return case_info.param.name; });
 
