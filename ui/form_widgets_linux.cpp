@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <map>
+#include <type_traits>
 
 #include "ui/form_layout.h"
 
@@ -57,10 +58,21 @@ QWidget* MakeButton(QWidget& window, TForm1& form, Control& model, bool checkabl
     button->setEnabled(model.Enabled());
     if (checkable) button->setChecked(model.Checked());
   };
-  QObject::connect(button, &QAbstractButton::clicked, [&form, &model, mirror] {
-    form.Click(model.Name());
-    mirror();
-  });
+  if constexpr (std::is_same_v<Button, QCheckBox>) {
+    // A box also changes without a click: a screen reader's toggle action only toggles it. Any
+    // change the form has not made is the user's click, so the options the monitor gets are
+    // always the ones on the screen.
+    QObject::connect(button, &QAbstractButton::toggled, [&form, &model, mirror](bool checked) {
+      if (checked == model.Checked()) return;
+      form.Click(model.Name());
+      mirror();
+    });
+  } else {
+    QObject::connect(button, &QAbstractButton::clicked, [&form, &model, mirror] {
+      form.Click(model.Name());
+      mirror();
+    });
+  }
   model.SetListener(mirror);
   return button;
 }

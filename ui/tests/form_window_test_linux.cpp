@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
@@ -119,6 +121,23 @@ TEST(FormWindowTest, AClickOnABoxRunsItsHandlerAndTheWidgetsFollow) {
   EXPECT_FALSE(shown.Child<QCheckBox>("CheckBox4")->isChecked());
   EXPECT_FALSE(shown.Child("CheckBox4")->isEnabled());
   EXPECT_FALSE(shown.Child("CheckBox1")->isEnabled());
+}
+
+// A screen reader's toggle action toggles the box without a click; the form must hear of it,
+// or the next monitor would start without the option the screen shows.
+TEST(FormWindowTest, ABoxToggledWithoutAClickStillReachesTheForm) {
+  ShownWindow shown;
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(shown.Child("logbox"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->actionInterface(), nullptr);
+  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+
+  EXPECT_TRUE(shown.Child<QCheckBox>("logbox")->isChecked());
+  EXPECT_TRUE(shown.form.logbox.Checked());
+
+  shown.Child<QCheckBox>("CheckBox1")->toggle();
+  EXPECT_TRUE(shown.form.CheckBox1.Checked());
+  EXPECT_FALSE(shown.Child("CheckBox2")->isEnabled());  // the handler ran
 }
 
 TEST(FormWindowTest, WhatTheUserTypesIsWhatTheButtonStartsWith) {
