@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Each step already runs in parallel inside; steps run one after the other.
 .NOTPARALLEL:
 
-.PHONY: deps build run test windows format format-check
+.PHONY: deps build run test windows bench format format-check
 
 deps:
 	tools/install-deps.sh
@@ -24,9 +24,13 @@ test: deps
 
 windows: build-win32 build-win64
 
+# The figures in the README (a few minutes): the reading chain, the program's running costs
+# beside a minimal Qt program's, the Windows programs' size and imports.
+bench: deps build-bench
+	bench/run_bench.py
+
 # Others add here, after the same pattern:
 #   demo  - the program in a virtual X session
-#   bench - the benchmarks
 #   fuzz  - the fuzzers
 
 # build-<preset>: configure and build; check-<preset>: also run its tests.

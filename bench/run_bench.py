@@ -334,8 +334,9 @@ def table(times, processes, windows, scratch_kind, seconds):
 
     def compared(label, key, digits, target_text="", met=None):
         ratio = ours[key] / theirs[key] if theirs[key] else float("inf")
-        rows.append((label, f"{ours[key]:.{digits}f}", f"{theirs[key]:.{digits}f}",
-                     f"{ratio:.2f}×", target_text, verdict(met(ratio)) if met else ""))
+        ratio_text = f"{ratio:.2f}×" if theirs[key] else "—"
+        rows.append((label, f"{ours[key]:.{digits}f}", f"{theirs[key]:.{digits}f}", ratio_text,
+                     target_text, verdict(met(ratio)) if met else ""))
 
     compared("CPU seconds per hour of monitoring", "cpu_seconds_per_hour", 3,
              "≤ 1.5× and < 1 s",
