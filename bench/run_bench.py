@@ -162,14 +162,16 @@ def status_fields(path):
 
 
 def thread_switches(pid):
-    """Context switches by thread id; threads that end while being read are left out."""
+    """(Voluntary, nonvoluntary) context switches by thread id; threads that end while being
+    read are left out. A voluntary switch is a sleep, each followed by a wakeup; a nonvoluntary
+    one is a preemption, which depends on the machine's load more than on the program."""
     switches = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             fields = status_fields(f"/proc/{pid}/task/{tid}/status")
         except (FileNotFoundError, ProcessLookupError):
             continue
-        switches[int(tid)] = (int(fields["voluntary_ctxt_switches"][0]) +
+        switches[int(tid)] = (int(fields["voluntary_ctxt_switches"][0]),
                               int(fields["nonvoluntary_ctxt_switches"][0]))
     return switches
 
@@ -204,13 +206,18 @@ class ProcessWatch:
     def figures(self):
         seconds = self.ended - self.began
         cycles = seconds / CYCLE_SECONDS
-        switches = {tid: count - self.first.get(tid, 0) for tid, count in self.last.items()}
         started = [tid for tid in self.last if tid not in self.first]
+
+        def per_cycle(kind, tids):
+            return sum(self.last[tid][kind] - self.first.get(tid, (0, 0))[kind]
+                       for tid in tids) / cycles
+
         return {
             "cpu_seconds_per_hour": (self.cpu_after - self.cpu_before) / seconds * 3600,
-            "wakeups_per_cycle": sum(switches.values()) / cycles,
-            "ui_thread_wakeups_per_cycle": switches.get(self.pid, 0) / cycles,
-            "started_threads_wakeups_per_cycle": sum(switches[tid] for tid in started) / cycles,
+            "wakeups_per_cycle": per_cycle(0, self.last),
+            "ui_thread_wakeups_per_cycle": per_cycle(0, [self.pid]),
+            "started_threads_wakeups_per_cycle": per_cycle(0, started),
+            "preemptions_per_cycle": per_cycle(1, self.last),
             "threads_started_per_cycle": len(started) / cycles,
             "peak_rss_mib": self.peak_rss_kib / 1024,
         }
@@ -342,10 +349,11 @@ def table(times, processes, windows, scratch_kind, seconds):
              "≤ 1.5× and < 1 s",
              lambda ratio: ratio <= TARGETS["process_ratio"] and
              ours["cpu_seconds_per_hour"] < TARGETS["cpu_seconds_per_hour"])
-    compared("wakeups (context switches) per 5 s cycle", "wakeups_per_cycle", 1, "≤ 4",
+    compared("wakeups (voluntary context switches) per 5 s cycle", "wakeups_per_cycle", 1, "≤ 4",
              lambda ratio: ours["wakeups_per_cycle"] <= TARGETS["wakeups_per_cycle"])
     compared("  of which on the UI thread", "ui_thread_wakeups_per_cycle", 1)
     compared("  of which on threads started meanwhile", "started_threads_wakeups_per_cycle", 1)
+    compared("preemptions (nonvoluntary switches) per cycle", "preemptions_per_cycle", 1)
     compared("threads started per cycle", "threads_started_per_cycle", 1)
     compared("peak RSS, MiB", "peak_rss_mib", 1, "≤ 1.5×",
              lambda ratio: ratio <= TARGETS["process_ratio"])
@@ -360,8 +368,10 @@ def table(times, processes, windows, scratch_kind, seconds):
         rows.append((f"{preset} imported DLLs", " ".join(figures["dlls"]), "", "",
                      "system DLLs only", verdict(figures["system_only"])))
 
+    load = os.getloadavg()[0]
     print(f"Fixture tree on {scratch_kind}; both programs on the offscreen platform, "
-          f"measured side by side for {seconds:.0f} s.\n")
+          f"measured side by side for {seconds:.0f} s; {os.cpu_count()} CPUs, "
+          f"load average {load:.1f} at the end.\n")
     header = ("figure", "Cellwarden", "reference", "ratio", "target", "")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
