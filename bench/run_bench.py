@@ -183,10 +183,11 @@ class ProcessWatch:
     from zero, one that ends counts up to its last reading (what is lost is its switch into the
     exit, which wakes nothing)."""
 
-    def __init__(self, name, process):
+    def __init__(self, name, process, output_file):
         self.name = name
         self.process = process
         self.pid = process.pid
+        self.output_file = output_file
 
     def begin(self):
         self.first = thread_switches(self.pid)
@@ -234,7 +235,7 @@ def started_program(name, command, scratch, tree):
         process = subprocess.Popen(command, cwd=home, env=env, stdin=subprocess.DEVNULL,
                                    stdout=output, stderr=subprocess.STDOUT)
     try:
-        yield ProcessWatch(name, process)
+        yield ProcessWatch(name, process, home / "output.txt")
     finally:
         if process.poll() is None:
             process.send_signal(signal.SIGTERM)
@@ -272,8 +273,8 @@ def pace(battery, watches, seconds):
         battery.update()
         for watch in watches:
             if watch.process.poll() is not None:
-                output = (Path(watch.process.args[0]).name, watch.process.returncode)
-                sys.exit("%s ended early with exit code %s" % output)
+                sys.exit(f"{watch.name} ended early with exit code {watch.process.returncode}:\n"
+                         f"{watch.output_file.read_text()[-2000:]}")
             if hasattr(watch, "first"):
                 watch.sample()
         time.sleep(SAMPLE_SECONDS)
