@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Each step already runs in parallel inside; steps run one after the other.
 .NOTPARALLEL:
 
-.PHONY: deps build run demo test windows fuzz check-fuzz format format-check
+.PHONY: deps build run demo test windows fuzz check-fuzz bench format format-check
 
 deps:
 	tools/install-deps.sh
@@ -29,8 +29,10 @@ test: deps
 
 windows: build-win32 build-win64
 
-# Others add here, after the same pattern:
-#   bench - the benchmarks
+# The figures in the README (a few minutes): the reading chain, the program's running costs
+# beside a minimal Qt program's, the Windows programs' size and imports.
+bench: deps build-bench
+	bench/run_bench.py
 
 # The fuzz targets, each from the seeds in its folder's fuzz/corpus plus what earlier runs found
 # (build/fuzz/corpus). The test step gives each a short while; `make fuzz` runs them for longer.

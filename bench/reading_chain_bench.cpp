@@ -1,0 +1,75 @@
+// What one reading of the monitor costs next to the least a program can do to read the voltage.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "battery/battery_queries.h"
+#include "battery/power_supply_directory_linux.h"
+#include "battery/power_supply_driver_linux.h"
+#include "bench/power_supply_fixture.h"
+#include "monitor/timed_pause.h"
+
+namespace cellwarden::bench {
+namespace {
+
+// One tree for the whole run, below TMPDIR, so the caller chooses the file system.
+const PowerSupplyFixture& Fixture() {
+  static const char* const parent = std::getenv("TMPDIR");
+  static const PowerSupplyFixture fixture(parent && *parent ? parent : "/tmp");
+  return fixture;
+}
+
+// Enumerate, open, tag, status, close: what the monitor does every five seconds.
+void ReadingChain(benchmark::State& state) {
+  battery::PowerSupplyDriver driver(Fixture().Root().string());
+  std::string voltage_text;
+  for (auto _ : state) {
+    voltage_text.clear();
+    battery::ReadVoltageText(driver, voltage_text);
+    benchmark::DoNotOptimize(voltage_text.data());
+  }
+  if (voltage_text != "12600") state.SkipWithError("the chain read no voltage");
+}
+BENCHMARK(ReadingChain);
+
+// What a hand-made monitor would do instead: open voltage_now by its full path, read, close.
+void PlainRead(benchmark::State& state) {
+  const std::string file = Fixture().VoltageFile().string();
+  char text[64];
+  ssize_t count = 0;
+  for (auto _ : state) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    count = read(fd, text, sizeof text);
+    close(fd);
+    benchmark::DoNotOptimize(text);
+  }
+  if (count <= 0) state.SkipWithError("voltage_now could not be read");
+}
+BENCHMARK(PlainRead);
+
+// The parts of the chain, to tell where its time goes.
+void FirstBatteryPath(benchmark::State& state) {
+  battery::PowerSupplyDriver driver(Fixture().Root().string());
+  for (auto _ : state) benchmark::DoNotOptimize(driver.FirstBatteryPath());
+}
+BENCHMARK(FirstBatteryPath);
+
+void ReadOneAttribute(benchmark::State& state) {
+  const battery::UniqueFd battery = battery::OpenDirectory((Fixture().Root() / "BAT0").string());
+  for (auto _ : state) benchmark::DoNotOptimize(battery::ReadAttribute(battery.Get(), "type"));
+}
+BENCHMARK(ReadOneAttribute);
+
+// What every pause of the monitor costs besides its sleep: a thread started and joined.
+void TimedPause(benchmark::State& state) {
+  for (auto _ : state) cellwarden::pause waiting(0);
+}
+BENCHMARK(TimedPause);
+
+}  // namespace
+}  // namespace cellwarden::bench
+
+BENCHMARK_MAIN();
