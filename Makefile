@@ -14,13 +14,14 @@ build:
 	cmake --preset linux
 	cmake --build --preset linux -j$(JOBS)
 
+# Without a display the window runs on a virtual one and its texts are printed.
 run: deps build
-	build/linux/cellwarden
+	tools/show-window.sh build/linux/cellwarden
 
 # The program on a battery that drains within a minute and crosses this threshold, with the
 # warning message on. Without a display its window's texts are printed on the terminal.
 demo: deps build
-	tools/demo.sh build/linux/cellwarden 11500 1 0 0 0
+	tools/show-window.sh tools/demo-battery.sh build/linux/cellwarden 11500 1 0 0 0
 
 # Everything CI checks. Stops at the first failure.
 test: deps

@@ -1,25 +1,26 @@
 #!/bin/bash
-# demo.sh PROGRAM [ARGUMENT...]: the program on the draining battery of demo-battery.sh.
+# show-window.sh COMMAND [ARGUMENT...]: runs the command that starts the program (the program
+# itself, or demo-battery.sh with it) where its window can be seen.
 #
-# With a display the window opens there and the demo lasts until it is closed. Without one the
-# window runs on a virtual X server of its own, and its texts, read over the accessibility bus,
-# are printed here whenever they change; the demo ends soon after the monitor has ended (the
-# alarm), or with Ctrl-C.
+# With a display the window opens there and lasts until it is closed. Without one the window
+# runs on a virtual X server of its own, and its texts, read over the accessibility bus, are
+# printed here whenever they change; the run ends soon after the monitor has ended (the alarm),
+# or with Ctrl-C.
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
 if [[ ${1:-} == --print-window ]]; then
   shift  # now on the virtual display
 elif [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
-  exec "$here/demo-battery.sh" "$@"
+  exec "$@"
 else
-  echo "demo: no display here; the window runs on a virtual one and its texts are printed" >&2
+  echo "no display here; the window runs on a virtual one and its texts are printed" >&2
   exec "$here/with-xvfb.sh" --wm "$here/with-atspi.sh" "$0" --print-window "$@"
 fi
 
-"$here/demo-battery.sh" "$@" &
-demo=$!
-trap 'kill "$demo" 2>/dev/null; wait "$demo" 2>/dev/null || true' EXIT
+"$@" &
+program=$!
+trap 'kill "$program" 2>/dev/null; wait "$program" 2>/dev/null || true' EXIT
 
 # One line for the window's readings, then one per open box.
 window_lines() {
@@ -36,7 +37,7 @@ window_lines() {
 
 shown=
 ended_at=
-while kill -0 "$demo" 2>/dev/null; do
+while kill -0 "$program" 2>/dev/null; do
   lines=$(window_lines || true)
   # Each line once, from the moment it first reads so.
   while IFS= read -r line; do
@@ -48,7 +49,7 @@ while kill -0 "$demo" 2>/dev/null; do
     ended_at=$SECONDS
   fi
   if [[ -n $ended_at ]] && ((SECONDS - ended_at >= 3)); then
-    echo "demo: the monitor has ended with its alarm; the demo is over" >&2
+    echo "the monitor has ended with its alarm; the run is over" >&2
     break
   fi
   sleep 1
