@@ -35,7 +35,7 @@ TARGETS = {
     "process_ratio": 1.5,
     "cpu_seconds_per_hour": 1.0,
     "wakeups_per_cycle": 4.0,
-    "stripped_kib": 300,
+    "stripped_bytes": 300_000,
 }
 
 
@@ -365,7 +365,7 @@ def table(times, processes, windows, scratch_kind, seconds):
             continue
         rows.append((f"{preset} Cellwarden.exe stripped, KiB", f"{figures['stripped_kib']:.0f}",
                      "", "", "≤ 300 KB",
-                     verdict(figures["stripped_kib"] <= TARGETS["stripped_kib"])))
+                     verdict(figures["stripped_kib"] * 1024 <= TARGETS["stripped_bytes"])))
         rows.append((f"{preset} imported DLLs", " ".join(figures["dlls"]), "", "",
                      "system DLLs only", verdict(figures["system_only"])))
 
