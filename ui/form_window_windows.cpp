@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/form_font_windows.h"
+#include "ui/window_owner_windows.h"
 
 namespace cellwarden::ui {
 namespace {
@@ -189,11 +190,7 @@ void Win32FormWindow::ShowAtStartUp(StartUpShow show) {
 
 LRESULT CALLBACK Win32FormWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-  }
-  auto* form_window = reinterpret_cast<Win32FormWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  auto* form_window = WindowOwner<Win32FormWindow>(window, message, lparam);
   if (form_window == nullptr) return DefWindowProcA(window, message, wparam, lparam);
   return form_window->Handle(window, message, wparam, lparam);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/window_owner_windows.h"
+
 namespace cellwarden::ui {
 namespace {
 
@@ -43,11 +45,7 @@ Win32TrayHost::Win32TrayHost(HICON icon)
 
 LRESULT CALLBACK Win32TrayHost::WindowProc(HWND window, UINT message, WPARAM wparam,
                                            LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-  }
-  auto* host = reinterpret_cast<Win32TrayHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  auto* host = WindowOwner<Win32TrayHost>(window, message, lparam);
   if (host == nullptr) return DefWindowProcA(window, message, wparam, lparam);
   return host->Handle(window, message, wparam, lparam);
 }
