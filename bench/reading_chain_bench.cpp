@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "battery/battery_queries.h"
 #include "battery/power_supply_directory_linux.h"
@@ -63,9 +65,11 @@ void ReadOneAttribute(benchmark::State& state) {
 }
 BENCHMARK(ReadOneAttribute);
 
-// What every pause of the monitor costs besides its sleep: a thread started and joined.
+// What every pause of the monitor costs besides its sleep, on a thread other than the UI thread.
 void TimedPause(benchmark::State& state) {
-  for (auto _ : state) cellwarden::pause waiting(0);
+  std::unique_ptr<UiThread> ui;
+  std::thread([&ui] { ui = std::make_unique<UiThread>(); }).join();
+  for (auto _ : state) cellwarden::TimedPause(0, *ui);
 }
 BENCHMARK(TimedPause);
 

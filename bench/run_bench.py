@@ -28,7 +28,7 @@ START_MICROVOLTS = 12_600_000
 # About what a laptop battery loses per second on a light load; the monitor sees a lower
 # reading at every cycle, so it computes and shows the time left each time, as it does on battery.
 FALL_MICROVOLTS_PER_SECOND = 1_000
-SAMPLE_SECONDS = 0.05  # short enough to see every pause thread, which lives five seconds
+SAMPLE_SECONDS = 0.05  # short enough to see a short-lived thread before it ends
 
 TARGETS = {
     "chain_ratio": 3.0,
@@ -335,7 +335,7 @@ def table(times, processes, windows, scratch_kind, seconds):
     rows.append(("  of which enumeration", f"{times['FirstBatteryPath']:.1f}", "", "", "", ""))
     rows.append(("  one attribute read (open, read, close)", f"{times['ReadOneAttribute']:.1f}",
                  "", "", "", ""))
-    rows.append(("timed pause of 0 ms (thread start and join), µs", f"{times['TimedPause']:.1f}",
+    rows.append(("timed pause of 0 ms off the UI thread, µs", f"{times['TimedPause']:.1f}",
                  "", "", "", ""))
 
     ours, theirs = processes["cellwarden"], processes["minimal"]

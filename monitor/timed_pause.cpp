@@ -1,6 +1,7 @@
 #include "monitor/timed_pause.h"
 
-#include <chrono>
+#include <algorithm>
+#include <thread>
 
 namespace cellwarden {
 namespace {
@@ -8,23 +9,17 @@ namespace {
 constexpr std::chrono::milliseconds kUiWaitRound{1000};
 }  // namespace
 
-pause::pause(int32_t milliseconds, std::function<void()> on_end)
-    : milliseconds_(milliseconds), on_end_(std::move(on_end)), thread_([this] {
-        if (milliseconds_ > 0)
-          std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds_));
-        ended_.store(true, std::memory_order_release);
-        if (on_end_) on_end_();
-      }) {}
-
-pause::~pause() { thread_.join(); }
+pause::pause(int32_t milliseconds)
+    : end_(Clock::now() + std::chrono::milliseconds(std::max<int32_t>(milliseconds, 0))) {}
 
 void TimedPause(int32_t milliseconds, UiThread& ui) {
-  if (!ui.IsCurrent()) {
-    pause waiting(milliseconds);
-    return;  // the destructor waits for the pause thread to end
+  const pause waiting(milliseconds);
+  if (ui.IsCurrent()) {
+    ui.WaitServingHandOversUntil(waiting.End(), kUiWaitRound);
+    return;
   }
-  pause waiting(milliseconds, [&ui] { ui.WakeWaiter(); });
-  ui.WaitServingHandOvers([&waiting] { return waiting.Ended(); }, kUiWaitRound);
+  // sleep_until may wake early on a signal; the pause is over only at its end.
+  while (!waiting.Ended()) std::this_thread::sleep_until(waiting.End());
 }
 
 void ThreadPauser::TimedPause(int32_t milliseconds) { cellwarden::TimedPause(milliseconds, ui_); }

@@ -1,35 +1,31 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <cstdint>
-#include <functional>
-#include <thread>
 
 #include "monitor/ui_thread.h"
 
 namespace cellwarden {
 
-// A thread that sleeps for its duration and ends; it starts as soon as it is made. (POSIX has a
-// function of the same name, hence the namespace.)
+// One timed pause; it starts as soon as it is made. No thread sleeps for it: a thread that waits
+// for its end sleeps until then itself, which spares a thread's start, wakeup and end in every
+// cycle of the monitor. (POSIX has a function of the same name, hence the namespace.)
 class pause {
  public:
-  // `on_end` runs on the pause thread after the sleep.
-  pause(int32_t milliseconds, std::function<void()> on_end = {});
-  pause(const pause&) = delete;
-  pause& operator=(const pause&) = delete;
-  ~pause();
+  using Clock = std::chrono::steady_clock;
 
-  bool Ended() const { return ended_.load(std::memory_order_acquire); }
+  // A duration of zero or less is over at once.
+  explicit pause(int32_t milliseconds);
+
+  Clock::time_point End() const { return end_; }
+  bool Ended() const { return Clock::now() >= end_; }
 
  private:
-  const int32_t milliseconds_;
-  std::function<void()> on_end_;
-  std::atomic<bool> ended_{false};
-  std::thread thread_;
+  const Clock::time_point end_;
 };
 
-// Waits `milliseconds` on a pause thread. On the UI thread the wait goes on carrying out the
-// hand-overs of monitors, and nothing else.
+// Waits `milliseconds`. On the UI thread the wait goes on carrying out the hand-overs of
+// monitors, and nothing else.
 void TimedPause(int32_t milliseconds, UiThread& ui);
 
 // Every wait of the monitor and the window goes through one of these, so tests can let time
@@ -40,7 +36,7 @@ class Pauser {
   virtual void TimedPause(int32_t milliseconds) = 0;
 };
 
-// The real waits, on pause threads.
+// The real waits, on the steady clock.
 class ThreadPauser final : public Pauser {
  public:
   explicit ThreadPauser(UiThread& ui) : ui_(ui) {}

@@ -1,5 +1,7 @@
 #include "monitor/ui_thread.h"
 
+#include <algorithm>
+
 namespace cellwarden {
 
 UiThread::UiThread() : ui_thread_(std::this_thread::get_id()) {}
@@ -68,6 +70,18 @@ void UiThread::WaitServingHandOvers(const std::function<bool()>& done,
     ServeHandOvers();
     if (done()) return;
     if (!HasWork()) SleepUntilWoken(round);
+  }
+}
+
+void UiThread::WaitServingHandOversUntil(std::chrono::steady_clock::time_point end,
+                                         std::chrono::milliseconds round) {
+  for (;;) {
+    ServeHandOvers();
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return;
+    // Rounded up: a round cut short of the end would only go round once more.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
+    if (!HasWork()) SleepUntilWoken(std::min(round, left));
   }
 }
 

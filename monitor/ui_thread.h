@@ -38,6 +38,10 @@ class UiThread {
   // nothing else; looks at `done` again at least every `round` and after each WakeWaiter.
   void WaitServingHandOvers(const std::function<bool()>& done, std::chrono::milliseconds round);
 
+  // UI thread: the same until the steady clock reaches `end`; no round outlasts it.
+  void WaitServingHandOversUntil(std::chrono::steady_clock::time_point end,
+                                 std::chrono::milliseconds round);
+
   // Any thread: makes a WaitServingHandOvers look at its condition again.
   void WakeWaiter();
 

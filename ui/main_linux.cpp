@@ -13,6 +13,7 @@
 #include "monitor/frettchen.h"
 #include "monitor/voltage_log_file.h"
 #include "ui/application_title.h"
+#include "ui/caret_rest_linux.h"
 #include "ui/command_line.h"
 #include "ui/form_window_linux.h"
 #include "ui/main_form.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   const QIcon icon = ProgramIcon();
   QApplication::setWindowIcon(icon);
+  const ui::CaretRest caret_rest;
 
   auto ui_thread = std::make_shared<UiThread>();
   ui::QtUiPost post;
