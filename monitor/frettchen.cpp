@@ -133,7 +133,9 @@ void Frettchen::TakeLaterReading(int32_t voltage) {
     const long double elapsed = static_cast<long double>(t) - t0_;
     const long double since_start = static_cast<long double>(t_now) - t0_;
     time_left_ = static_cast<double>(elapsed * margin / drop - since_start);
-    ShowOnUi(display_.timeleft, DurationText(time_left_, *services_.regional->Current()));
+    // The estimate goes to the window with the reading of the same cycle, at the end of it.
+    ShowWithNextHandOver(display_.timeleft,
+                         DurationText(time_left_, *services_.regional->Current()));
   }
   if (logging_) {
     WriteLog([this, t](VoltageLog& log) { log.AppendVoltageLog(t - t0_, voltage_text_); });
@@ -175,7 +177,17 @@ void Frettchen::SoundAlarm() {
 }
 
 void Frettchen::ShowOnUi(TextControl* control, const std::string& text) {
-  services_.ui->HandOver([control, &text] { control->SetText(text); });
+  TextControl* const kept = kept_control_;
+  kept_control_ = nullptr;
+  services_.ui->HandOver([this, kept, control, &text] {
+    if (kept != nullptr) kept->SetText(kept_text_);
+    control->SetText(text);
+  });
+}
+
+void Frettchen::ShowWithNextHandOver(TextControl* control, const std::string& text) {
+  kept_control_ = control;
+  kept_text_ = text;
 }
 
 }  // namespace cellwarden

@@ -65,7 +65,10 @@ class Frettchen {
   void RaiseAlarm();
   void SoundAlarm();
   void WriteLog(const std::function<void(VoltageLog&)>& write);
+  // Blocks until the UI thread has shown `text`, and a change kept for it before that.
   void ShowOnUi(TextControl* control, const std::string& text);
+  // Keeps a change for the cycle's next ShowOnUi, so each cycle wakes the UI thread once.
+  void ShowWithNextHandOver(TextControl* control, const std::string& text);
   void MarkEnded();
 
   const MonitorSettings settings_;
@@ -79,6 +82,8 @@ class Frettchen {
   int32_t u0_ = 0;
   double t0_ = 0;
   double time_left_ = 0;
+  TextControl* kept_control_ = nullptr;  // a change for the next hand-over, when there is one
+  std::string kept_text_;
 
   std::atomic<bool> stop_requested_{false};
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
 
@@ -153,6 +154,22 @@ TEST(FrettchenTest, EstimatesTheTimeLeftFromTheFirstReading) {
   EXPECT_EQ(calls[0], "StartLog 12000");
   EXPECT_EQ(calls[2], "AppendLog 5000 11900");
   EXPECT_EQ(calls[10], "AppendLog 25000 11700");
+}
+
+// The estimate and the reading of a cycle reach the window together: one wake of the UI thread
+// per cycle, and each label still shows every value it was given.
+TEST(FrettchenTest, EachCycleHandsItsChangesToTheWindowAtOnce) {
+  FakeWorld world;
+  std::atomic<int> hand_overs{0};
+  world.ui->SetWakeHook([&hand_overs] { ++hand_overs; });
+  SetVoltages(world, {12000, 11900, 11800, 11800, 9000});
+  auto monitor = RunToTheEnd(world, Settings(9300));
+
+  EXPECT_THAT(world.current.History(), ElementsAre("12000", "11900", "11800", "11800", "9000"));
+  EXPECT_THAT(world.timeleft.History(),
+              ElementsAre("00:02:10", "00:02:05", "00:03:07", "00:00:02"));
+  EXPECT_THAT(world.button2.History(), ElementsAre("start monitoring"));
+  EXPECT_EQ(hand_overs, 6);  // five readings, and the alarm's caption
 }
 
 TEST(FrettchenTest, KeepsShowingTheLastReadingWhenTheBatteryGoes) {

@@ -23,7 +23,7 @@ int CaretPixels(QLineEdit& edit) {
 
 // An empty line edit with the focus, in an active window, so its caret blinks.
 struct CaretRestTest : ::testing::Test {
-  FocusedEdit() {
+  CaretRestTest() {
     edit.show();
     edit.activateWindow();
     edit.setFocus();
