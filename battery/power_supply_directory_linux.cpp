@@ -75,6 +75,9 @@ AttributeText ReadAttribute(int directory, std::string_view name) {
     if (count < 0) return std::nullopt;  // a directory, or a value the driver does not know
     if (count == 0) return text;
     text.append(chunk, static_cast<size_t>(count));
+    // sysfs hands over a whole attribute in one read, and a file's short read is its end: no
+    // second call just to be told so, on every attribute of every reading.
+    if (static_cast<size_t>(count) < sizeof chunk) return text;
   }
   return std::nullopt;
 }
