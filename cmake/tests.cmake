@@ -45,6 +45,14 @@ function(cellwarden_check_imports target)
                    -P ${PROJECT_SOURCE_DIR}/cmake/check_imports.cmake)
 endfunction()
 
+# cellwarden_check_size(target limit): a test that the Windows program, as shipped, is at most
+# limit bytes.
+function(cellwarden_check_size target limit)
+  add_test(NAME ${target}_size
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DLIMIT=${limit}
+                   -P ${PROJECT_SOURCE_DIR}/cmake/check_size.cmake)
+endfunction()
+
 # Registered once every source has been added (see the end of the top-level list file).
 function(cellwarden_register_tests)
   set(exes cellwarden_thread_tests)
