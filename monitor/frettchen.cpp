@@ -133,9 +133,15 @@ void Frettchen::TakeLaterReading(int32_t voltage) {
     const long double elapsed = static_cast<long double>(t) - t0_;
     const long double since_start = static_cast<long double>(t_now) - t0_;
     time_left_ = static_cast<double>(elapsed * margin / drop - since_start);
-    // The estimate goes to the window with the reading of the same cycle, at the end of it.
-    ShowWithNextHandOver(display_.timeleft,
-                         DurationText(time_left_, *services_.regional->Current()));
+    const std::string text = DurationText(time_left_, *services_.regional->Current());
+    // With no log line to write before the reading is shown, nothing anyone could see happens
+    // between the two changes, so the estimate travels with the reading and the cycle wakes the
+    // UI thread once.
+    if (logging_) {
+      ShowOnUi(display_.timeleft, text);
+    } else {
+      ShowWithNextHandOver(display_.timeleft, text);
+    }
   }
   if (logging_) {
     WriteLog([this, t](VoltageLog& log) { log.AppendVoltageLog(t - t0_, voltage_text_); });

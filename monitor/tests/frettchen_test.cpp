@@ -156,20 +156,27 @@ TEST(FrettchenTest, EstimatesTheTimeLeftFromTheFirstReading) {
   EXPECT_EQ(calls[10], "AppendLog 25000 11700");
 }
 
-// The estimate and the reading of a cycle reach the window together: one wake of the UI thread
-// per cycle, and each label still shows every value it was given.
-TEST(FrettchenTest, EachCycleHandsItsChangesToTheWindowAtOnce) {
-  FakeWorld world;
-  std::atomic<int> hand_overs{0};
-  world.ui->SetWakeHook([&hand_overs] { ++hand_overs; });
-  SetVoltages(world, {12000, 11900, 11800, 11800, 9000});
-  auto monitor = RunToTheEnd(world, Settings(9300));
+// Without a log line between them, the estimate and the reading of a cycle reach the window in
+// one hand-over; with the log on, the estimate is shown before its line is written, as before.
+// Either way each label shows every value it was given.
+TEST(FrettchenTest, ACycleWithoutLogLineHandsItsChangesOverAtOnce) {
+  for (const bool log : {false, true}) {
+    SCOPED_TRACE(log ? "log on" : "log off");
+    FakeWorld world;
+    std::atomic<int> hand_overs{0};
+    world.ui->SetWakeHook([&hand_overs] { ++hand_overs; });
+    SetVoltages(world, {12000, 11900, 11800, 11800, 9000});
+    MonitorSettings settings = Settings(9300);
+    settings.log = log;
+    auto monitor = RunToTheEnd(world, settings);
 
-  EXPECT_THAT(world.current.History(), ElementsAre("12000", "11900", "11800", "11800", "9000"));
-  EXPECT_THAT(world.timeleft.History(),
-              ElementsAre("00:02:10", "00:02:05", "00:03:07", "00:00:02"));
-  EXPECT_THAT(world.button2.History(), ElementsAre("start monitoring"));
-  EXPECT_EQ(hand_overs, 6);  // five readings, and the alarm's caption
+    EXPECT_THAT(world.current.History(), ElementsAre("12000", "11900", "11800", "11800", "9000"));
+    EXPECT_THAT(world.timeleft.History(),
+                ElementsAre("00:02:10", "00:02:05", "00:03:07", "00:00:02"));
+    EXPECT_THAT(world.button2.History(), ElementsAre("start monitoring"));
+    // Five readings and the alarm's caption, and with the log each of the four estimates apart.
+    EXPECT_EQ(hand_overs, log ? 10 : 6);
+  }
 }
 
 TEST(FrettchenTest, KeepsShowingTheLastReadingWhenTheBatteryGoes) {
