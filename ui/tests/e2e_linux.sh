@@ -45,20 +45,13 @@ fail() {
 found() { [ -n "$("$@")" ]; }
 none() { [ -z "$("$@")" ]; }
 
-within() {  # within <tenths of a second> <command...>
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=../../tools/within.sh
+. "$HERE/../../tools/within.sh"
 
 wait_for() {  # wait_for <what> <command...>: up to 15 s
   local what=$1
   shift
-  within 150 "$@" || fail "timed out waiting for $what"
+  within 15 "$@" || fail "timed out waiting for $what"
 }
 
 # A private home, runtime folder and session bus: nothing of the user's desktop is touched.
@@ -241,7 +234,7 @@ close_program "$(main_window | head -n 1)"
 start_program 13000 1 0 0 0
 wait_for "the window '$CAPTION' once more" found main_window
 W=$(main_window | head -n 1)
-if [ "$ATSPI" = yes ] && within 50 in_tree "label|12000|enabled"; then
+if [ "$ATSPI" = yes ] && within 5 in_tree "label|12000|enabled"; then
   expect_in_tree "label|connect immediately to AC-Power or battery will be damaged|enabled"
   expect_in_tree "push button|start monitoring|enabled"
   click_client 265 104  # "Force"

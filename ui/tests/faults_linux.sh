@@ -47,15 +47,8 @@ fail() {
 }
 step() { echo "$(date +%T) $*"; }
 
-within() {  # within <seconds> <command...>: true once the command is, tried every 0.2 s
-  local tries=$(($1 * 5))
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.2
-  done
-  return 1
-}
+# shellcheck source=../../tools/within.sh
+. "$TOOLS/within.sh"
 
 # A reading takes place every 5 s; 12 s leave room for a slow machine.
 wait_for() {  # wait_for <what> <command...>
