@@ -24,6 +24,9 @@ from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parent.parent
 CYCLE_SECONDS = 5
+# The threshold box's caret blinks for this long after the start (and after any input), then
+# rests; a day of monitoring is measured by what comes after.
+CARET_REST_SECONDS = 10
 START_MICROVOLTS = 12_600_000
 # About what a laptop battery loses per second on a light load; the monitor sees a lower
 # reading at every cycle, so it computes and shows the time left each time, as it does on battery.
@@ -253,8 +256,8 @@ def measure_processes(build, scratch, seconds, quick):
         "cellwarden": [str(build / "cellwarden")],
         "minimal": [str(build / "bench" / "minimal_voltage_label"), str(battery.voltage_file)],
     }
-    # Settled: both have shown a first reading and the monitor is in its pauses.
-    warm_up = 2 if quick else CYCLE_SECONDS + 1
+    # Settled: both have shown a first reading, the monitor is in its pauses and the caret rests.
+    warm_up = 2 if quick else CARET_REST_SECONDS + CYCLE_SECONDS + 1
     with contextlib.ExitStack() as stack:
         watches = [stack.enter_context(started_program(name, command, scratch, tree))
                    for name, command in programs.items()]
