@@ -17,6 +17,7 @@ constexpr int32_t kAlarmDelay = 1000;
 constexpr const char* kStartCaption = "start monitoring";
 constexpr const char* kAlarmMessage = "connect immediately to AC-Power or battery will be damaged";
 constexpr const char* kLogStopped = "vvf.txt could not be written, logging stopped: ";
+constexpr const char* kHibernationFailed = "hibernation failed, connect to AC-Power";
 
 // 32-bit integer subtraction as the platform's registers do it, without undefined overflow.
 int32_t Difference32(int32_t a, int32_t b) {
@@ -166,7 +167,17 @@ void Frettchen::RaiseAlarm() {
   RequestStop();
   if (settings_.sound) SoundAlarm();
   if (settings_.message) services_.message_box->Show(kAlarmMessage);
-  if (settings_.hibernate) hibernation_.RequestHibernate(true, settings_.force, false);
+  if (settings_.hibernate) Hibernate();
+}
+
+void Frettchen::Hibernate() {
+  const bool accepted = hibernation_.RequestHibernate(true, settings_.force, false);
+  if (accepted) return;
+  // Whoever chose hibernation counts on it to save the battery; a refusal that passed in silence
+  // would let it drain while they think it safe. The box must not hold the monitor's end.
+  const std::string& reason = hibernation_.LastFailure();
+  services_.message_box->ShowWithoutWaiting(reason.empty() ? std::string(kHibernationFailed)
+                                                           : kHibernationFailed + (": " + reason));
 }
 
 void Frettchen::SoundAlarm() {
