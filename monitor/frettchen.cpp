@@ -1,5 +1,6 @@
 #include "monitor/frettchen.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -18,6 +19,24 @@ constexpr const char* kStartCaption = "start monitoring";
 constexpr const char* kAlarmMessage = "connect immediately to AC-Power or battery will be damaged";
 constexpr const char* kLogStopped = "vvf.txt could not be written, logging stopped: ";
 constexpr const char* kHibernationFailed = "hibernation failed, connect to AC-Power";
+
+// From the drop to the hibernation request the alarm has about ten seconds: up to five until the
+// reading, one of its own wait, this for the sound (a loud beep takes a few hundred
+// milliseconds), and what is left to reach the bus.
+constexpr std::chrono::milliseconds kSoundDeadline{3000};
+
+void PlayAlarmSound(alarm::AlarmSound& sound, bool force) {
+  if (force) {
+    try {
+      sound.LoudBeep(200, 100, 65535);
+      return;
+    } catch (const std::runtime_error&) {
+      // The speakers' volume could not be had: a plain beep is better than silence, and the
+      // message and hibernation must follow all the same.
+    }
+  }
+  sound.Beep(1500, 100);
+}
 
 // 32-bit integer subtraction as the platform's registers do it, without undefined overflow.
 int32_t Difference32(int32_t a, int32_t b) {
@@ -181,16 +200,12 @@ void Frettchen::Hibernate() {
 }
 
 void Frettchen::SoundAlarm() {
-  if (settings_.force) {
-    try {
-      services_.sound->LoudBeep(200, 100, 65535);
-      return;
-    } catch (const std::runtime_error&) {
-      // The speakers' volume could not be had: a plain beep is better than silence, and the
-      // message and hibernation must follow all the same.
-    }
-  }
-  services_.sound->Beep(1500, 100);
+  // The sound's calls wait on the sound server, which may stall; the message and hibernation must
+  // come all the same. The sound keeps its own share of the speakers and puts back what it
+  // changed whenever the mixer answers.
+  services_.sound_runner->RunWithin(
+      kSoundDeadline,
+      [sound = services_.sound, force = settings_.force] { PlayAlarmSound(*sound, force); });
 }
 
 void Frettchen::ShowOnUi(TextControl* control, const std::string& text) {
