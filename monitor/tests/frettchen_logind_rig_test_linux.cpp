@@ -55,8 +55,8 @@ class EmptyBus {
     socket_ = directory_ + "/bus";
     const std::string address = "--address=unix:path=" + socket_;
     const char* argv[] = {"dbus-daemon", "--session", "--nofork", address.c_str(), nullptr};
-    if (posix_spawnp(&pid_, "dbus-daemon", nullptr, nullptr, const_cast<char**>(argv),
-                     environ) != 0) {
+    if (posix_spawnp(&pid_, "dbus-daemon", nullptr, nullptr, const_cast<char**>(argv), environ) !=
+        0) {
       pid_ = 0;
       return;
     }
@@ -164,8 +164,8 @@ TEST(FrettchenWithoutLogindTest, ABusThatNeverLetsUsInIsTold) {
 
 TEST(FrettchenWithoutLogindTest, NoBusIsTold) {
   const SystemBusAddress address("unix:path=/nonexistent/cellwarden-no-bus");
-  EXPECT_THAT(AlarmCalls(), ::testing::ElementsAre(
-                                "Pause 1000", Told("system bus: No such file or directory")));
+  EXPECT_THAT(AlarmCalls(),
+              ::testing::ElementsAre("Pause 1000", Told("system bus: No such file or directory")));
 }
 
 }  // namespace
