@@ -1,9 +1,7 @@
 #include "alarm/deadline_runner.h"
 
 #include <condition_variable>
-#include <cstdint>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <thread>
 
@@ -16,57 +14,22 @@ struct Completion {
   bool done = false;
 };
 
-// Jobs take turns in the order they were handed in: a job that follows an overrunning one would
-// otherwise find the speakers as that one left them, and put back its raised volume as the
-// user's own.
-class Turns {
- public:
-  uint64_t Take() {
-    const std::lock_guard lock(mutex_);
-    return issued_++;
-  }
-
-  void Await(uint64_t ticket) {
-    std::unique_lock lock(mutex_);
-    next_.wait(lock, [&] { return serving_ == ticket; });
-  }
-
-  // The turn is over, or its job will never come.
-  void Give(uint64_t ticket) {
-    {
-      const std::lock_guard lock(mutex_);
-      if (serving_ != ticket) {
-        given_up_.insert(ticket);
-        return;
-      }
-      ++serving_;
-      while (given_up_.erase(serving_) > 0) ++serving_;
-    }
-    next_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable next_;
-  uint64_t issued_ = 0;
-  uint64_t serving_ = 0;
-  std::set<uint64_t> given_up_;
-};
-
 class ThreadDeadlineRunner final : public DeadlineRunner {
  public:
   bool RunWithin(std::chrono::milliseconds deadline, std::function<void()> job) override {
     auto completion = std::make_shared<Completion>();
-    const uint64_t ticket = turns_->Take();
     try {
-      std::thread([completion, turns = turns_, ticket, job = std::move(job)]() mutable {
-        turns->Await(ticket);
-        try {
-          job();
-        } catch (...) {
+      std::thread([completion, turn = turn_, job = std::move(job)]() mutable {
+        {
+          // One at a time: a job that follows an overrunning one would otherwise find the
+          // speakers as that one left them, and put back its raised volume as the user's own.
+          const std::lock_guard one_at_a_time(*turn);
+          try {
+            job();
+          } catch (...) {
+          }
+          job = nullptr;  // what it held goes within its turn, before anyone hears it has ended
         }
-        job = nullptr;  // what it held goes within its turn, before anyone hears it has ended
-        turns->Give(ticket);
         {
           const std::lock_guard lock(completion->mutex);
           completion->done = true;
@@ -74,7 +37,6 @@ class ThreadDeadlineRunner final : public DeadlineRunner {
         completion->finished.notify_all();
       }).detach();
     } catch (const std::system_error&) {
-      turns_->Give(ticket);
       return false;  // no thread to be had: the work is lost, but its caller is not held up
     }
     std::unique_lock lock(completion->mutex);
@@ -82,7 +44,7 @@ class ThreadDeadlineRunner final : public DeadlineRunner {
   }
 
  private:
-  const std::shared_ptr<Turns> turns_ = std::make_shared<Turns>();
+  const std::shared_ptr<std::mutex> turn_ = std::make_shared<std::mutex>();
 };
 
 }  // namespace

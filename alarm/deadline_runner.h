@@ -14,7 +14,7 @@ class DeadlineRunner {
 
   // Runs `job` on a thread of its own and returns once it has finished or `deadline` has passed,
   // true in the first case. A job that overruns goes on alone, so it must hold a share of all it
-  // uses. Jobs run one at a time, in the order they were handed in. What a job throws is dropped.
+  // uses. Jobs run one at a time. What a job throws is dropped.
   virtual bool RunWithin(std::chrono::milliseconds deadline, std::function<void()> job) = 0;
 
   static std::shared_ptr<DeadlineRunner> Create();

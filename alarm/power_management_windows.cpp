@@ -14,26 +14,21 @@ constexpr const char* kLibrary = "POWRPROF.dll";
 
 BOOLEAN AsBoolean(bool value) { return value ? TRUE : FALSE; }
 
-// What the system says about the calling thread's last error; empty when it has none.
-std::string LastErrorText() {
+// `what` went wrong, with what the system says about the calling thread's last error.
+void Fail(const char* what, std::string& failure) {
+  failure = what;
   const DWORD code = GetLastError();
-  if (code == ERROR_SUCCESS) return {};
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
-  LocalFree(text);
-  while (!message.empty() &&
-         (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
-    message.pop_back();
+  if (code == ERROR_SUCCESS) return;
+  char text[256];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                code, 0, text, sizeof text, nullptr);
+  while (length > 0 &&
+         (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ')) {
+    --length;
   }
-  return message;
-}
-
-std::string WithReason(std::string what) {
-  const std::string reason = LastErrorText();
-  return reason.empty() ? what : what + ": " + reason;
+  if (length == 0) return;
+  failure += ": ";
+  failure.append(text, length);
 }
 
 class PowrprofPowerManagement final : public PowerManagement {
@@ -43,12 +38,12 @@ class PowrprofPowerManagement final : public PowerManagement {
     // Loaded for good: the entry point is kept for the monitor's life.
     if (module == nullptr) module = LoadLibraryA(kLibrary);
     if (module == nullptr) {
-      failure = WithReason("POWRPROF.dll could not be loaded");
+      Fail("POWRPROF.dll could not be loaded", failure);
       return {};
     }
     const FARPROC address = GetProcAddress(module, "SetSuspendState");
     if (address == nullptr) {
-      failure = WithReason("POWRPROF.dll has no SetSuspendState");
+      Fail("POWRPROF.dll has no SetSuspendState", failure);
       return {};
     }
     const auto entry = reinterpret_cast<SetSuspendStateFunction>(reinterpret_cast<void*>(address));
@@ -57,7 +52,7 @@ class PowrprofPowerManagement final : public PowerManagement {
       if (entry(AsBoolean(hibernate), AsBoolean(force), AsBoolean(wake_events_disabled)) != 0) {
         return true;
       }
-      refused = WithReason("SetSuspendState refused");
+      Fail("SetSuspendState refused", refused);
       return false;
     };
   }

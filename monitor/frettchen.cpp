@@ -194,9 +194,12 @@ void Frettchen::Hibernate() {
   if (accepted) return;
   // Whoever chose hibernation counts on it to save the battery; a refusal that passed in silence
   // would let it drain while they think it safe. The box must not hold the monitor's end.
-  const std::string& reason = hibernation_.LastFailure();
-  services_.message_box->ShowWithoutWaiting(reason.empty() ? std::string(kHibernationFailed)
-                                                           : kHibernationFailed + (": " + reason));
+  std::string text = kHibernationFailed;
+  if (const std::string& reason = hibernation_.LastFailure(); !reason.empty()) {
+    text += ": ";
+    text += reason;
+  }
+  services_.message_box->ShowWithoutWaiting(text);
 }
 
 void Frettchen::SoundAlarm() {

@@ -28,24 +28,30 @@ TEST(DeadlineRunnerTest, AJobThatEndsInTimeHasEndedWhenTheRunReturnsAndItsThrowI
 
 TEST(DeadlineRunnerTest, AnOverrunningJobGoesOnAloneOnWhatItHoldsAndTheNextWaitsForIt) {
   const auto runner = DeadlineRunner::Create();
+  std::promise<void> started;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   auto speakers = std::make_shared<int>(20000);
   std::promise<int> restored;
   std::atomic<bool> second_started{false};
+  std::promise<void> second_ran;
 
-  EXPECT_FALSE(runner->RunWithin(kOverrun, [released, speakers, &restored] {
+  EXPECT_FALSE(runner->RunWithin(kOverrun, [&started, released, speakers, &restored] {
+    started.set_value();
     released.wait();
     restored.set_value(*speakers);
   }));
   speakers.reset();  // only the job holds them now
-  EXPECT_FALSE(runner->RunWithin(kOverrun, [&second_started] { second_started = true; }));
+  started.get_future().wait();
+  EXPECT_FALSE(runner->RunWithin(kOverrun, [&second_started, &second_ran] {
+    second_started = true;
+    second_ran.set_value();
+  }));
   EXPECT_FALSE(second_started);  // one at a time: it has not started beside the first
 
   release.set_value();
   EXPECT_EQ(restored.get_future().get(), 20000);
-  EXPECT_TRUE(runner->RunWithin(kAmple, [] {}));
-  EXPECT_TRUE(second_started);
+  second_ran.get_future().wait();
 }
 
 }  // namespace

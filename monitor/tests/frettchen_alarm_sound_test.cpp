@@ -98,8 +98,8 @@ class ImpatientRunner final : public alarm::DeadlineRunner {
   bool RunWithin(std::chrono::milliseconds, std::function<void()> job) override {
     return real_->RunWithin(std::chrono::milliseconds(0), std::move(job));
   }
-  // Returns once every job handed over before has finished.
-  void AwaitJobsBefore() {
+  // Returns once the running job has finished.
+  void AwaitRunningJob() {
     real_->RunWithin(std::chrono::hours(1), [] {});
   }
 
@@ -110,10 +110,15 @@ class ImpatientRunner final : public alarm::DeadlineRunner {
 // A beep that sounds only when the test lets it, as on a sound server stopped mid-stream.
 class HeldBeeper final : public alarm::Beeper {
  public:
-  explicit HeldBeeper(std::shared_future<void> released) : released_(std::move(released)) {}
-  void Beep(uint32_t, uint32_t) override { released_.wait(); }
+  HeldBeeper(std::shared_ptr<std::promise<void>> beeping, std::shared_future<void> released)
+      : beeping_(std::move(beeping)), released_(std::move(released)) {}
+  void Beep(uint32_t, uint32_t) override {
+    beeping_->set_value();
+    released_.wait();
+  }
 
  private:
+  std::shared_ptr<std::promise<void>> beeping_;
   std::shared_future<void> released_;
 };
 
@@ -124,12 +129,14 @@ TEST(FrettchenStalledSoundTest, WarnsAndHibernatesWhileTheBeepHangsAndPutsTheSpe
   speakers.volume = 20000;
   speakers.mute = 1;
   auto mixer_calls = std::make_shared<testing::CallLog>();
+  auto beeping = std::make_shared<std::promise<void>>();
+  std::future<void> beep_began = beeping->get_future();
   std::promise<void> release;
   auto runner = std::make_shared<ImpatientRunner>();
   MonitorServices services = world.Services();
   services.sound = std::make_shared<alarm::SpeakerAlarmSound>(
       std::make_unique<alarm::testing::RecordingMixer>(mixer_calls, speakers),
-      std::make_unique<HeldBeeper>(release.get_future().share()), world.message_box);
+      std::make_unique<HeldBeeper>(beeping, release.get_future().share()), world.message_box);
   services.sound_runner = runner;
   MonitorSettings settings;
   settings.sound = settings.message = settings.hibernate = settings.force = true;
@@ -141,8 +148,9 @@ TEST(FrettchenStalledSoundTest, WarnsAndHibernatesWhileTheBeepHangsAndPutsTheSpe
   EXPECT_THAT(
       world.calls->Calls(),
       ::testing::ElementsAre("Pause 1000", kWarning, "LookUpSetSuspendState", "Hibernate 1 1 0"));
+  beep_began.wait();
   release.set_value();
-  runner->AwaitJobsBefore();
+  runner->AwaitRunningJob();
   EXPECT_EQ(speakers.volume, 20000u);
   EXPECT_EQ(speakers.mute, 1u);
   EXPECT_EQ(mixer_calls->Calls().back(), "Close");  // the mute put back, last of all
