@@ -3,7 +3,8 @@
 # within 5 s (the reading period) + 1 s (the alarm's wait) + 4 s of the battery's drop below its
 # threshold. Cases: the sound server stopped before the alarm, stopped during the beep, and a
 # logind that never answers. After a stalled sound server goes on, the loud beep's volume is put
-# back. Prints the time from the drop to the request of each case.
+# back. Each drop comes just after a reading, so the reading period counts in full. Prints the
+# time from the drop to the request of each case.
 # Run through tools/with-mock-logind.sh and tools/with-pulseaudio.sh, which give it the services.
 # Usage: e2e_alarm_bound_linux.sh <program>
 set -u
@@ -62,8 +63,18 @@ start_program() {
   sleep 1  # the first reading, above the threshold
 }
 
-# drop: the battery falls below the threshold; remembers when.
+# After a rewrite, the next read of voltage_now moves its access time past its change time
+# (relatime, the default, does that once per change).
+read_since_written() {
+  set -- $(stat -c '%.9X %.9Y' "$battery/voltage_now")
+  awk "BEGIN { exit !($1 > $2) }"
+}
+
+# drop: the battery falls below the threshold just after a reading, the latest phase there is;
+# remembers when. Where access times do not move, the phase is whatever it is.
 drop() {
+  printf '12000000\n' >"$battery/voltage_now"
+  within 6 read_since_written || echo "note: the reading's phase is not known here"
   seen=$(requests)
   printf '9000000\n' >"$battery/voltage_now"
   dropped=$(date +%s.%N)
