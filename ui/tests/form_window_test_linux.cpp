@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "testing/skip_policy.h"
 #include "ui/form_layout.h"
 #include "ui/form_window_linux.h"
 #include "ui/tests/form_fakes.h"
@@ -165,5 +166,5 @@ int main(int argc, char** argv) {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   QApplication application(argc, argv);
   ::testing::InitGoogleMock(&argc, argv);
-  return RUN_ALL_TESTS();
+  return cellwarden::testing::RunAllTestsUnderSkipPolicy();
 }
