@@ -43,6 +43,24 @@ macro(cellwarden_test_folder)
 endmacro()
 cellwarden_test_folder()
 
+# GoogleTest's own main reports skipped tests as passed: a test program that links it gets
+# cellwarden_testing's main in its place.
+function(cellwarden_replace_gtest_main directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    if(libraries MATCHES "(^|;)(GTest::gtest_main|gtest_main|GTest::Main)(;|$)")
+      list(REMOVE_ITEM libraries GTest::gtest_main gtest_main GTest::Main)
+      set_property(TARGET ${target} PROPERTY LINK_LIBRARIES cellwarden_testing ${libraries})
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    cellwarden_replace_gtest_main(${subdirectory})
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL cellwarden_replace_gtest_main ${PROJECT_SOURCE_DIR})
+
 # One CTest entry per test of a GoogleTest program, found when CTest runs.
 function(cellwarden_discover_tests target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
