@@ -67,9 +67,9 @@ class Frettchen {
   void TakeFirstReading(int32_t voltage);
   void TakeLaterReading(int32_t voltage);
   void RaiseAlarm();
-  void SoundAlarm();
   // Requests hibernation and tells the user when the system did not take the request.
   void Hibernate();
+  void SoundAlarm();
   void WriteLog(const std::function<void(VoltageLog&)>& write);
   // Blocks until the UI thread has shown `text`, and a change kept for it before that.
   void ShowOnUi(TextControl* control, const std::string& text);
