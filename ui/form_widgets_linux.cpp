@@ -19,7 +19,7 @@ QString ToQString(std::string_view text) {
 
 // Labels size themselves to their text; a right-aligned one keeps its right edge where it is.
 void PlaceLabel(QLabel& label, const ControlPlacement& place) {
-  const int width = label.fontMetrics().horizontalAdvance(label.text());
+  const int width = label.sizeHint().width();
   const int left = place.right_aligned ? place.left + place.width - width : place.left;
   label.setGeometry(left, place.top, width, place.height);
 }

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   ui::FormWindow window;
   ui::QtTrayActions tray(window, icon);
   ui::TForm1 form({monitors, *pauser, dialogs, tray});
-  window.Bind(form);
+  window.Bind(form, *regional->Current());
   form.FormCreate(arguments);
   if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray.ConnectTo(*tray_icon);
   window.show();

@@ -24,8 +24,8 @@ using testing::FormWorld;
 
 // A started window without arguments, shown on the offscreen platform.
 struct ShownWindow : FormWorld {
-  ShownWindow() {
-    window.Bind(form);
+  explicit ShownWindow(const RegionalSettings& regional = {}) {
+    window.Bind(form, regional);
     form.FormCreate({});
     window.show();
   }
@@ -80,12 +80,100 @@ TEST(FormWindowTest, RightAlignedLabelsKeepTheirRightEdgeAsTheTextChanges) {
   EXPECT_EQ(shown.Child<QLabel>("current")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
-TEST(FormWindowTest, TheFontKeepsTheCapacityCaptionNearlyWithinItsLabel) {
-  ShownWindow shown;
-  const QFont font = shown.Child("Label4")->font();
-  EXPECT_EQ(font.pixelSize(), 16);
-  const int width = QFontMetrics(font).horizontalAdvance("Fully charged Capacity:");
-  EXPECT_LE(width, 163 + 5) << "font in use: " << QFontInfo(font).family().toStdString();
+// The widgets' own view of a text that does not fit: a button or box asking for more width than
+// it has, a label reaching into the widget beside it on its row or out of the window.
+std::vector<std::string> OverrunsOnScreen(ShownWindow& shown) {
+  std::vector<std::string> overruns;
+  for (const ControlPlacement& place : kFormLayout) {
+    QWidget* widget = shown.Child(place.name);
+    const QString text = shown.form.FindControl(place.name)->Text().c_str();
+    const std::string what = std::string(place.name) + " \"" + text.toStdString() + "\"";
+    if (place.kind == ControlKind::kButton || place.kind == ControlKind::kCheckBox) {
+      if (widget->sizeHint().width() > widget->width()) overruns.push_back(what + " needs more");
+      continue;
+    }
+    if (place.kind != ControlKind::kLabel) continue;
+    const QRect label = widget->geometry();
+    if (label.width() < widget->sizeHint().width()) overruns.push_back(what + " is cut");
+    if (label.right() >= kClientWidth) overruns.push_back(what + " leaves the window");
+    for (QWidget* other : shown.window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const QRect beside = other->geometry();
+      const bool same_row = beside.top() <= label.bottom() && label.top() <= beside.bottom();
+      if (other == widget || !same_row) continue;
+      if (beside.left() > label.left() && label.right() >= beside.left()) {
+        overruns.push_back(what + " reaches into " + other->objectName().toStdString());
+      }
+    }
+  }
+  return overruns;
+}
+
+// The widest texts a run can bring, set one kind at a time beside the start-up texts.
+std::vector<std::vector<std::pair<std::string, std::string>>> RunTexts(const char* duration) {
+  std::vector<std::vector<std::pair<std::string, std::string>>> sets;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    const std::string five(5, digit);
+    const std::string two(2, digit);
+    sets.push_back({{"current", five},
+                    {"Umindisp", five},
+                    {"Label5", five + " mWh - " + two + "." + two + "%"},
+                    {"timeleft", duration},
+                    {"Button2", "start monitoring"}});
+  }
+  return sets;
+}
+
+void ShowTexts(ShownWindow& shown, const std::vector<std::pair<std::string, std::string>>& texts) {
+  for (const auto& [name, text] : texts) shown.form.FindControl(name)->SetText(text);
+}
+
+// Run twice by CTest, with only Liberation Sans and with only DejaVu Sans on the system: the
+// preferred face where it is there, the usual fallback where it is not.
+TEST(FormWindowFontTest, EveryTextARunCanBringFitsAtTheLargestSizeThatAllowsIt) {
+  struct Case {
+    const char* locale;
+    RegionalSettings regional;
+    const char* widest_duration;
+  };
+  RegionalSettings twelve_hour;
+  twelve_hour.twelve_hour_clock = true;
+  twelve_hour.am_designator = "AM";
+  twelve_hour.pm_designator = "PM";
+  const Case cases[] = {{"24-hour clock", {}, "23:59:59"},
+                        {"12-hour clock", twelve_hour, "11:59:59 PM"}};
+  const QString face = qEnvironmentVariable("CELLWARDEN_EXPECTED_FACE");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ShownWindow shown(c.regional);
+    const QFont font = shown.window.font();
+    if (!face.isEmpty()) {
+      EXPECT_EQ(QFontInfo(font).family(), face);
+    }
+    EXPECT_LE(font.pixelSize(), kFontPixelHeight);
+    EXPECT_THAT(OverrunsOnScreen(shown), ::testing::IsEmpty());
+    for (const auto& texts : RunTexts(c.widest_duration)) {
+      ShowTexts(shown, texts);
+      EXPECT_THAT(OverrunsOnScreen(shown), ::testing::IsEmpty()) << texts[0].second;
+    }
+    if (font.pixelSize() == kFontPixelHeight) continue;
+
+    // One pixel larger, something would not fit.
+    QFont larger = font;
+    larger.setPixelSize(font.pixelSize() + 1);
+    shown.window.setFont(larger);
+    bool overran = false;
+    for (const auto& texts : RunTexts(c.widest_duration)) {
+      ShowTexts(shown, texts);
+      overran = overran || !OverrunsOnScreen(shown).empty();
+    }
+    for (const char* text : {"actualize", "n/a"}) {
+      shown.form.Button2.SetText(text);
+      shown.form.timeleft.SetText(text);
+      shown.form.Label5.SetText("n/A");
+      overran = overran || !OverrunsOnScreen(shown).empty();
+    }
+    EXPECT_TRUE(overran) << "at " << larger.pixelSize() << " px";
+  }
 }
 
 TEST(FormWindowTest, TheTabKeyFollowsTheTabOrder) {
