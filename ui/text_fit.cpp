@@ -96,8 +96,8 @@ class Fitting {
     for (const ControlPlacement& other : kFormLayout) {
       if (&other == &place || !SharesARow(place, other)) continue;
       if (on_the_right ? other.left <= place.left : other.left >= place.left) continue;
-      if (nearest == nullptr || (on_the_right ? other.left < nearest->left
-                                              : other.left > nearest->left)) {
+      if (nearest == nullptr ||
+          (on_the_right ? other.left < nearest->left : other.left > nearest->left)) {
         nearest = &other;
       }
     }
@@ -115,7 +115,8 @@ class Fitting {
       const int right_edge = place.right_aligned ? place.left + place.width : left + width;
       if (right_edge > limit) Report(place, text, "reaches into " + whom, right_edge - limit);
     }
-    const ControlPlacement* left_neighbour = place.right_aligned ? Neighbour(place, false) : nullptr;
+    const ControlPlacement* left_neighbour =
+        place.right_aligned ? Neighbour(place, false) : nullptr;
     if (left_neighbour != nullptr && left < RightEdge(*left_neighbour)) {
       Report(place, "its widest text", "reaches into " + std::string(left_neighbour->name),
              RightEdge(*left_neighbour) - left);
@@ -127,7 +128,8 @@ class Fitting {
     for (const std::string& text : control.texts) {
       if (text.empty()) continue;
       const int width = width_needed_(place, text);
-      if (width > place.width) Report(place, text, "needs more than its width", width - place.width);
+      if (width > place.width)
+        Report(place, text, "needs more than its width", width - place.width);
     }
   }
 

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
@@ -244,13 +245,56 @@ TEST(FormWindowTest, WhatTheUserTypesIsWhatTheButtonStartsWith) {
   EXPECT_FALSE(shown.Child<QRadioButton>("RadioButton1")->isChecked());
 }
 
+// A screen reader sets the text through the accessible value or the editable text; neither is an
+// edit of the widget's own, and the monitor must start with what the box shows all the same.
+TEST(FormWindowTest, AThresholdSetThroughTheAccessibilityInterfaceReachesTheForm) {
+  ShownWindow shown;
+  QAccessibleInterface* umin = QAccessible::queryAccessibleInterface(shown.Child("Umin"));
+  ASSERT_NE(umin, nullptr);
+
+  umin->setText(QAccessible::Value, "11000");
+  EXPECT_EQ(shown.form.Umin.Text(), "11000");
+
+  ASSERT_NE(umin->editableTextInterface(), nullptr);
+  umin->editableTextInterface()->replaceText(0, 5, "12500");
+  EXPECT_EQ(shown.form.Umin.Text(), "12500");
+
+  QTest::mouseClick(shown.Child("Button2"), Qt::LeftButton);
+  EXPECT_EQ(shown.Child<QLabel>("Umindisp")->text(), "12500");
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// While the UI thread waits in a pause it runs hand-overs but no event loop: what they change is
+// painted before they return, or the window shows an old reading until the pause ends.
+TEST(FormWindowTest, ControlsAMonitorWritesToArePaintedAsTheyChange) {
+  ShownWindow shown;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+  for (const char* name : {"current", "Label5", "timeleft", "Button2"}) {
+    SCOPED_TRACE(name);
+    PaintCounter counter;
+    shown.Child(name)->installEventFilter(&counter);
+    shown.form.FindControl(name)->SetText("12345");
+    EXPECT_GE(counter.paints, 1);
+  }
+}
+
 }  // namespace
 }  // namespace cellwarden::ui
 
 int main(int argc, char** argv) {
   // The window's widgets without a display; the font database is the system's all the same.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   QApplication application(argc, argv);
   ::testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
