@@ -62,10 +62,6 @@ int main(int argc, char** argv) {
   static char qt_program[] = "cellwarden";
   static char* qt_argv[] = {qt_program, nullptr};
   static int qt_argc = 1;
-  // The window is laid out in pixels.
-  if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  }
   QApplication application(qt_argc, qt_argv);
   QApplication::setQuitOnLastWindowClosed(false);
   const QIcon icon = ProgramIcon();

@@ -24,6 +24,7 @@ void CoolTrayIcon::WindowShownFirstTime() {
 
 void CoolTrayIcon::ApplicationMinimized() {
   if (!minimize_to_tray_ || state_ == TrayState::kInTray || state_ == TrayState::kEnd) return;
+  if (!actions_.TrayHostAvailable()) return;
   // The state goes first: hiding the window makes the view report events of its own.
   state_ = TrayState::kInTray;
   actions_.HideMainWindow();

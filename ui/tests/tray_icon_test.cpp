@@ -182,6 +182,22 @@ TEST(TrayIconTest, APersistentIconComesAndGoesWithTheSetting) {
                           "BringToFront", "AddIcon Cellwarden", "RemoveIcon"));
 }
 
+// A window hidden with an icon nobody can see would leave the guard running out of reach.
+TEST(TrayIconTest, WithoutATrayHostTheWindowStaysMinimisedUntilOneComes) {
+  Tray tray;
+  tray.actions.tray_host = false;
+  tray.Run(Event::kFirstShown);
+  tray.Run(Event::kMinimized);
+  EXPECT_THAT(tray.calls->Calls(), ElementsAre("BringToFront"));
+  EXPECT_EQ(tray.icon.State(), TrayState::kShown);
+  EXPECT_FALSE(tray.icon.IconPresent());
+
+  tray.actions.tray_host = true;
+  tray.Run(Event::kMinimized);
+  EXPECT_THAT(tray.calls->Calls(), ElementsAreArray(Join({{"BringToFront"}, kToTray})));
+  EXPECT_EQ(tray.icon.State(), TrayState::kInTray);
+}
+
 TEST(TrayIconTest, WithoutMinimizeToTrayAMinimisedWindowStaysOutOfTheTray) {
   auto calls = std::make_shared<CallLog>();
   RecordingTrayActions recorder{calls};
