@@ -20,6 +20,7 @@
 #include "ui/monitor_factory.h"
 #include "ui/qt_message_boxes_linux.h"
 #include "ui/qt_ui_post_linux.h"
+#include "ui/session_guard_linux.h"
 #include "ui/tray_view_linux.h"
 
 namespace {
@@ -64,6 +65,18 @@ int main(int argc, char** argv) {
   static int qt_argc = 1;
   QApplication application(qt_argc, qt_argv);
   QApplication::setQuitOnLastWindowClosed(false);
+
+  // A second guard would raise a second alarm and hibernation request, and its log would empty
+  // the first one's.
+  ui::SessionGuard guard(ui::SessionGuard::RuntimeFolder());
+  if (!guard.TakeOver()) {
+    if (!guard.AskRunningGuardToShowItsWindow()) {
+      std::cerr << "Cellwarden is already running, but its window did not answer" << std::endl;
+      return 1;
+    }
+    std::cerr << "Cellwarden is already running; its window was brought to the front" << std::endl;
+    return 0;
+  }
   const QIcon icon = ProgramIcon();
   QApplication::setWindowIcon(icon);
   const ui::CaretRest caret_rest;
@@ -94,6 +107,9 @@ int main(int argc, char** argv) {
   window.Bind(form, *regional->Current());
   form.FormCreate(arguments);
   if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray.ConnectTo(*tray_icon);
+  guard.ServeLaterStarts([&form] {
+    if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray_icon->BringBack();
+  });
   window.show();
 
   const int result = QApplication::exec();

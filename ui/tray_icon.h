@@ -56,6 +56,9 @@ class CoolTrayIcon {
   void TaskbarCreated();
   // Shown again by another route than a click on the icon.
   void WindowShownAgain();
+  // Another start of the program in the session: the window comes back from the tray, or from
+  // being minimised without one, and to the front.
+  void BringBack();
   void WindowDestroyed();
 
   TrayState State() const { return state_; }
@@ -63,6 +66,7 @@ class CoolTrayIcon {
   const std::string& Tooltip() const { return tooltip_; }
 
  private:
+  void ShowFromTray();
   void AddIconIfAbsent();
   void RemoveIconIfPresent();
 

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The Linux program on desktops as users have them: a window manager without a system tray, one
-# whose tray comes later, a click on the icon, and a screen at twice the density. Keeps
+# whose tray comes later, a click on the icon, a second start, and a screen at twice the density. Keeps
 # screenshots of the window at start-up and after an alarm, at 1x and 2x, when given a folder.
 # Usage: desktop_linux.sh <program> [<folder for the screenshots>]
 set -u
@@ -48,6 +48,36 @@ found main_window && fail "the window came back on pressing the button"
 xdotool mouseup 1
 wait_for "the window to come back on release" found main_window
 wait_for "the icon to go" none tray_icon
+
+# One guard per session: a second start brings the running window back from the tray, says so
+# and ends, with no monitor, window or icon of its own.
+second_start() {  # second_start <log name>: its exit status in SECOND_STATUS
+  (cd "$T/work" && exec env CELLWARDEN_POWER_SUPPLY="$T/power_supply" timeout 20 "$PROGRAM") \
+    >"$T/$1.out" 2>"$T/$1.err"
+  SECOND_STATUS=$?
+}
+xdotool windowminimize "$W"
+wait_for "the window to go to the tray again" none main_window
+second_start second
+[ "$SECOND_STATUS" = 0 ] || fail "the second start ended with $SECOND_STATUS: $(cat "$T/second.err")"
+grep -Fqx "Cellwarden is already running; its window was brought to the front" "$T/second.err" ||
+  fail "the second start said: $(cat "$T/second.err")"
+wait_for "the window to come back for the second start" found main_window
+wait_for "the icon to go after the second start" none tray_icon
+[ "$(any_main_window | wc -l)" = 1 ] || fail "two windows after the second start"
+xdotool windowminimize "$W"
+wait_for "one tray icon" found tray_icon
+[ "$(tray_icon | wc -l)" = 1 ] || fail "$(tray_icon | wc -l) tray icons after the second start"
+
+# A guard that crashed leaves its lock and socket behind; the next start takes them over.
+kill -KILL "$PROGRAM_PID"
+wait "$PROGRAM_PID" 2>/dev/null
+[ -e "$XDG_RUNTIME_DIR/cellwarden.lock" ] || fail "no lock in the runtime folder"
+start_program program-after-crash
+wait_for "a window after the crash" found main_window
+W=$(main_window | head -n 1)
+second_start after-crash
+[ "$SECOND_STATUS" = 0 ] || fail "the start after the new guard ended with $SECOND_STATUS"
 close_program "$W"
 
 # At twice the density the window keeps its layout, twice as large.
