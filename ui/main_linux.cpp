@@ -69,13 +69,16 @@ int main(int argc, char** argv) {
   // A second guard would raise a second alarm and hibernation request, and its log would empty
   // the first one's.
   ui::SessionGuard guard(ui::SessionGuard::RuntimeFolder());
-  if (!guard.TakeOver()) {
-    if (!guard.AskRunningGuardToShowItsWindow()) {
+  switch (guard.TakeOverOrBringBack()) {
+    case ui::SessionGuard::Outcome::kGuard:
+      break;
+    case ui::SessionGuard::Outcome::kBroughtBack:
+      std::cerr << "Cellwarden is already running; its window was brought to the front"
+                << std::endl;
+      return 0;
+    case ui::SessionGuard::Outcome::kNoAnswer:
       std::cerr << "Cellwarden is already running, but its window did not answer" << std::endl;
       return 1;
-    }
-    std::cerr << "Cellwarden is already running; its window was brought to the front" << std::endl;
-    return 0;
   }
   const QIcon icon = ProgramIcon();
   QApplication::setWindowIcon(icon);

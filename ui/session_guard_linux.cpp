@@ -37,19 +37,17 @@ QString SessionGuard::RuntimeFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-// A lock that cannot be made at all (no runtime folder, a full disk) says nothing of another
-// guard: this one guards then, rather than none.
-bool SessionGuard::TakeOver() {
-  return lock_.tryLock(0) || lock_.error() != QLockFile::LockFailedError;
-}
-
-bool SessionGuard::AskRunningGuardToShowItsWindow() {
+SessionGuard::Outcome SessionGuard::TakeOverOrBringBack() {
   const QDeadlineTimer deadline(kAnswerMilliseconds);
-  while (!deadline.hasExpired()) {
-    if (SendShowRequest(socket_path_, deadline)) return true;
+  do {
+    if (lock_.tryLock(0)) return Outcome::kGuard;
+    // A lock that cannot be made at all (no runtime folder, a full disk) says nothing of another
+    // guard: this one guards then, rather than none.
+    if (lock_.error() != QLockFile::LockFailedError) return Outcome::kGuard;
+    if (SendShowRequest(socket_path_, deadline)) return Outcome::kBroughtBack;
     QThread::msleep(kRetryMilliseconds);
-  }
-  return false;
+  } while (!deadline.hasExpired());
+  return Outcome::kNoAnswer;
 }
 
 void SessionGuard::ServeLaterStarts(std::function<void()> show) {

@@ -18,11 +18,15 @@ class SessionGuard {
   SessionGuard(const SessionGuard&) = delete;
   SessionGuard& operator=(const SessionGuard&) = delete;
 
-  // True when this process is now the session's guard; false when another one runs.
-  bool TakeOver();
+  enum class Outcome {
+    kGuard,        // this process guards the session
+    kBroughtBack,  // the running guard has brought its window back
+    kNoAnswer,     // a guard runs, but it did not answer
+  };
 
-  // A later start: asks the running guard to bring its window back. True once it has heard.
-  bool AskRunningGuardToShowItsWindow();
+  // At start-up: takes the session over, or asks the running guard to bring its window back. A
+  // guard that ends meanwhile leaves the session to this process.
+  Outcome TakeOverOrBringBack();
 
   // The guard: calls `show` on the UI thread for every later start, as long as this lives.
   void ServeLaterStarts(std::function<void()> show);
