@@ -5,30 +5,50 @@ JOBS ?= $(shell nproc)
 # Each step already runs in parallel inside; steps run one after the other.
 .NOTPARALLEL:
 
-.PHONY: deps build run demo test windows fuzz check-fuzz bench format format-check
+.PHONY: deps deps-program deps-windows build build-program run demo package test windows fuzz \
+	check-fuzz bench format format-check
 
+# Every package list (tools/packages/*.txt).
 deps:
 	tools/install-deps.sh
+
+# Only what builds and runs the Linux program, and the virtual display where there is none.
+deps-program:
+	tools/install-deps.sh program $(if $(DISPLAY)$(WAYLAND_DISPLAY),,display)
+
+deps-windows:
+	tools/install-deps.sh program windows
 
 build:
 	cmake --preset linux
 	cmake --build --preset linux -j$(JOBS)
 
+# The program and its installed commands alone: no tests, no benchmarks, so none of their packages.
+build-program:
+	cmake --preset linux -DCELLWARDEN_TESTS=OFF -DCELLWARDEN_BENCHMARKS=OFF
+	cmake --build --preset linux -j$(JOBS)
+
 # Without a display the window runs on a virtual one and its texts are printed.
-run: deps build
+run: deps-program build-program
 	tools/show-window.sh build/linux/cellwarden
 
 # The program on a battery that drains within a minute and crosses this threshold, with the
-# warning message on. Without a display its window's texts are printed on the terminal.
-demo: deps build
-	tools/show-window.sh tools/demo-battery.sh build/linux/cellwarden 11500 1 0 0 0
+# warning message and the log on; then the log's curve is drawn. Without a display its window's
+# texts are printed on the terminal.
+demo: deps-program build-program
+	tools/demo.sh build/linux build/demo-curve.png
+
+# build/linux/cellwarden_<version>_<arch>.deb
+package: deps-program build-program
+	cd build/linux && cpack -G DEB
 
 # Everything CI checks. Stops at the first failure.
 test: deps
 	$(MAKE) format-check
-	$(MAKE) check-linux check-asan check-tsan check-fuzz check-win32 build-win64
+	$(MAKE) check-linux check-asan check-tsan check-fuzz check-win32 check-win64
+	tools/skipped-tests.sh $(foreach p,linux asan tsan fuzz win32 win64,build/$(p)/ctest-results.xml)
 
-windows: build-win32 build-win64
+windows: deps-windows build-win32 build-win64
 
 # The figures in the README (a few minutes): the reading chain, the program's running costs
 # beside a minimal Qt program's, the Windows programs' size and imports.
@@ -45,7 +65,7 @@ fuzz: FUZZ_RUN_SECONDS = $(FUZZ_SECONDS)
 check-fuzz fuzz:
 	cmake --preset fuzz -DCELLWARDEN_FUZZ_SECONDS=$(FUZZ_RUN_SECONDS)
 	cmake --build --preset fuzz -j$(JOBS)
-	ctest --preset fuzz --output-on-failure -j$(JOBS)
+	ctest --preset fuzz --output-on-failure -j$(JOBS) --output-junit $(CURDIR)/build/fuzz/ctest-results.xml
 
 # build-<preset>: configure and build; check-<preset>: also run its tests.
 build-%:
@@ -53,7 +73,7 @@ build-%:
 	cmake --build --preset $* -j$(JOBS)
 
 check-%: build-%
-	ctest --preset $* --output-on-failure -j$(JOBS)
+	ctest --preset $* --output-on-failure -j$(JOBS) --output-junit $(CURDIR)/build/$*/ctest-results.xml
 
 CXX_FILES = $(shell git ls-files '*.cpp' '*.cc' '*.h' '*.hpp' 2>/dev/null)
 
