@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
                            alarm::SpeakerAlarmSound::CreateForPlatform(alarm_boxes),
                            alarm_boxes,
                            alarm::PowerManagement::Create(),
-                           std::make_shared<FileVoltageLog>(regional)};
+                           std::make_shared<FileVoltageLog>(regional),
+                           Journal::CreateForPlatform()};
   SayWhenNoBatteryIsFound(*services.battery);
   ui::FrettchenFactory monitors(services);
   ui::QtFormDialogs dialogs(title);

@@ -76,6 +76,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       .message_box = monitor_boxes,
       .power = alarm::PowerManagement::Create(),
       .log = std::make_shared<FileVoltageLog>(regional),
+      .journal = Journal::CreateForPlatform(),
   });
   ThreadPauser pauser(*ui_thread);
   Win32FormDialogs dialogs(title);
