@@ -77,7 +77,22 @@ MixerResult GetLineControlOn(snd_mixer_t* mixer, uint32_t line_id, uint32_t cont
   return kMixerInvalidControl;
 }
 
-// The element's own volume range mapped onto 0..65535, rounded to the nearest step.
+// The element's own volume range mapped onto 0..65535 and back. A volume read is put back after
+// the beep, so the way back must find the very step that was read: rounding up on the way there
+// and down on the way back does, for every step of a range up to 65535 steps wide and for all
+// but the one below the top of PulseAudio's 0..65536 (its exact half, 32768, among them).
+// Rounding to the nearest both ways would turn that half into 32769.
+uint32_t ToFullScale(long raw, long min, long max) {
+  const long long range = max - min;
+  return static_cast<uint32_t>(((raw - min) * static_cast<long long>(kFullScale) + range - 1) /
+                               range);
+}
+
+long FromFullScale(uint32_t value, long min, long max) {
+  const long long scaled = value > kFullScale ? kFullScale : value;
+  return min + static_cast<long>(scaled * (max - min) / kFullScale);
+}
+
 MixerResult GetVolume(snd_mixer_elem_t* element, uint32_t& value) {
   long min = 0;
   long max = 0;
@@ -90,9 +105,7 @@ MixerResult GetVolume(snd_mixer_elem_t* element, uint32_t& value) {
     return FromAlsa(r);
   }
   if (max <= min) return kMixerError;
-  const long long range = max - min;
-  value =
-      static_cast<uint32_t>(((raw - min) * static_cast<long long>(kFullScale) + range / 2) / range);
+  value = ToFullScale(raw, min, max);
   return kMixerOk;
 }
 
@@ -102,9 +115,7 @@ MixerResult SetVolume(snd_mixer_elem_t* element, uint32_t value) {
   if (const int r = snd_mixer_selem_get_playback_volume_range(element, &min, &max); r < 0) {
     return FromAlsa(r);
   }
-  const long long scaled = value > kFullScale ? kFullScale : value;
-  const long long range = max - min;
-  const long raw = min + static_cast<long>((scaled * range + kFullScale / 2) / kFullScale);
+  const long raw = FromFullScale(value, min, max);
   if (const int r = snd_mixer_selem_set_playback_volume_all(element, raw); r < 0) {
     return FromAlsa(r);
   }

@@ -9,6 +9,7 @@
 #include "monitor/duration_text.h"
 #include "monitor/failures.h"
 #include "monitor/integer_text.h"
+#include "monitor/journal_lines.h"
 
 namespace cellwarden {
 namespace {
@@ -101,18 +102,35 @@ void Frettchen::MarkEnded() {
 }
 
 void Frettchen::Execute() {
+  Record(JournalPriority::kInfo, MonitorStartedLine(settings_));
   try {
     do {
       Cycle();
     } while (!stop_requested_.load(std::memory_order_acquire));
   } catch (...) {
-    // A monitor that ends early must not leave the window claiming that it guards.
-    try {
-      ShowOnUi(display_.button2, kStartCaption);
-    } catch (...) {
-    }
+    EndEarly(std::current_exception());
   }
   MarkEnded();
+}
+
+void Frettchen::EndEarly(const std::exception_ptr& failure) {
+  std::string reason = "an unknown failure";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& known) {
+    reason = known.what();
+  } catch (...) {
+  }
+  Record(JournalPriority::kError, EndedEarlyLine(reason));
+  // A monitor that ends early must not leave the window claiming that it guards.
+  try {
+    ShowOnUi(display_.button2, kStartCaption);
+  } catch (...) {
+  }
+}
+
+void Frettchen::Record(JournalPriority priority, const std::string& line) {
+  if (services_.journal) services_.journal->Record(priority, line);
 }
 
 void Frettchen::Cycle() {
@@ -175,11 +193,13 @@ void Frettchen::WriteLog(const std::function<void(VoltageLog&)>& write) {
     // The log is a record; guarding the battery matters more. Told once, without holding up the
     // monitor, with the system's own words for what went wrong.
     logging_ = false;
+    Record(JournalPriority::kWarning, LogStoppedLine(failure.code().message()));
     services_.message_box->ShowWithoutWaiting(std::string(kLogStopped) + failure.code().message());
   }
 }
 
 void Frettchen::RaiseAlarm() {
+  Record(JournalPriority::kWarning, AlarmLine(voltage_text_, settings_));
   ShowOnUi(display_.current, voltage_text_);
   ShowOnUi(display_.button2, kStartCaption);
   services_.pauser->TimedPause(kAlarmDelay);
@@ -191,6 +211,8 @@ void Frettchen::RaiseAlarm() {
 
 void Frettchen::Hibernate() {
   const bool accepted = hibernation_.RequestHibernate(true, settings_.force, false);
+  Record(accepted ? JournalPriority::kInfo : JournalPriority::kError,
+         HibernationLine(settings_.force, accepted, hibernation_.LastFailure()));
   if (accepted) return;
   // Whoever chose hibernation counts on it to save the battery; a refusal that passed in silence
   // would let it drain while they think it safe. The box must not hold the monitor's end.

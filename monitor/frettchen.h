@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "alarm/message_box.h"
 #include "battery/battery_driver.h"
 #include "monitor/clock.h"
+#include "monitor/journal.h"
 #include "monitor/monitor_display.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/regional_settings.h"
@@ -35,6 +37,7 @@ struct MonitorServices {
   std::shared_ptr<alarm::MessageBoxService> message_box;
   std::shared_ptr<alarm::PowerManagement> power;
   std::shared_ptr<VoltageLog> log;
+  std::shared_ptr<Journal> journal;  // none: nothing is recorded
   // Where the alarm's sound runs, so that a stalled sound server holds the alarm up for a
   // bounded time only.
   std::shared_ptr<alarm::DeadlineRunner> sound_runner = alarm::DeadlineRunner::Create();
@@ -71,6 +74,8 @@ class Frettchen {
   void Hibernate();
   void SoundAlarm();
   void WriteLog(const std::function<void(VoltageLog&)>& write);
+  void EndEarly(const std::exception_ptr& failure);
+  void Record(JournalPriority priority, const std::string& line);
   // Blocks until the UI thread has shown `text`, and a change kept for it before that.
   void ShowOnUi(TextControl* control, const std::string& text);
   // Keeps a change for the cycle's next ShowOnUi, so each cycle wakes the UI thread once.

@@ -183,8 +183,33 @@ void RecordingVoltageLog::AppendVoltageLog(double elapsed_days, const std::strin
 
 FakeWorld::FakeWorld() = default;
 
+void RecordingJournal::Record(JournalPriority priority, const std::string& line) {
+  const char* name = "info";
+  switch (priority) {
+    case JournalPriority::kError:
+      name = "error";
+      break;
+    case JournalPriority::kWarning:
+      name = "warning";
+      break;
+    case JournalPriority::kNotice:
+      name = "notice";
+      break;
+    case JournalPriority::kInfo:
+      break;
+  }
+  std::lock_guard lock(mutex_);
+  lines_.push_back(std::string(name) + " " + line);
+}
+
+std::vector<std::string> RecordingJournal::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
 MonitorServices FakeWorld::Services() const {
-  return MonitorServices{battery, clock, pauser, ui, regional, sound, message_box, power, log};
+  return MonitorServices{battery, clock,       pauser, ui,  regional,
+                         sound,   message_box, power,  log, journal};
 }
 
 MonitorDisplay FakeWorld::Display() {

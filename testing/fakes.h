@@ -167,6 +167,17 @@ class RecordingVoltageLog final : public VoltageLog {
   std::shared_ptr<CallLog> log_;
 };
 
+// Records journal lines as "<priority> <line>" ("warning alarm: ..."), apart from the calls.
+class RecordingJournal final : public Journal {
+ public:
+  void Record(JournalPriority priority, const std::string& line) override;
+  std::vector<std::string> Lines() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
 // A monitor's world made of fakes, with the test's thread as the UI thread.
 struct FakeWorld {
   FakeWorld();
@@ -186,6 +197,7 @@ struct FakeWorld {
   std::shared_ptr<RecordingMessageBox> message_box = std::make_shared<RecordingMessageBox>(calls);
   std::shared_ptr<RecordingPower> power = std::make_shared<RecordingPower>(calls);
   std::shared_ptr<RecordingVoltageLog> log = std::make_shared<RecordingVoltageLog>(calls);
+  std::shared_ptr<RecordingJournal> journal = std::make_shared<RecordingJournal>();
 
   FakeTextControl current{"0"};
   FakeTextControl label5{"n/A"};

@@ -19,7 +19,7 @@ QString ToQString(std::string_view text) {
 
 // Labels size themselves to their text; a right-aligned one keeps its right edge where it is.
 void PlaceLabel(QLabel& label, const ControlPlacement& place) {
-  const int width = label.fontMetrics().horizontalAdvance(label.text());
+  const int width = label.sizeHint().width();
   const int left = place.right_aligned ? place.left + place.width - width : place.left;
   label.setGeometry(left, place.top, width, place.height);
 }
@@ -32,14 +32,20 @@ QWidget* MakeLabel(QWidget& window, Control& model, const ControlPlacement& plac
     label->setText(QString::fromStdString(model.Text()));
     label->setEnabled(model.Enabled());
     PlaceLabel(*label, place);
+    // A reading handed over while the UI thread waits in a pause must show now, not when the
+    // event loop runs again.
+    label->repaint();
   });
   return label;
 }
 
 QWidget* MakeEdit(QWidget& window, Control& model) {
   auto* edit = new QLineEdit(&window);
-  QObject::connect(edit, &QLineEdit::textEdited,
-                   [&model](const QString& text) { model.SetText(text.toStdString()); });
+  // Any change the form has not made is the user's: typed, pasted or set by a screen reader,
+  // which changes the text without an edit signal.
+  QObject::connect(edit, &QLineEdit::textChanged, [&model](const QString& text) {
+    if (text.toStdString() != model.Text()) model.SetText(text.toStdString());
+  });
   model.SetListener([edit, &model] {
     const QString text = QString::fromStdString(model.Text());
     if (edit->text() != text) edit->setText(text);  // keeps the cursor while the user types
@@ -57,6 +63,7 @@ QWidget* MakeButton(QWidget& window, TForm1& form, Control& model, bool checkabl
     button->setText(QString::fromStdString(model.Text()));
     button->setEnabled(model.Enabled());
     if (checkable) button->setChecked(model.Checked());
+    button->repaint();  // as a label does
   };
   if constexpr (std::is_same_v<Button, QCheckBox>) {
     // A box also changes without a click: a screen reader's toggle action only toggles it. Any

@@ -4,18 +4,11 @@
 #include <QCloseEvent>
 #include <QMetaObject>
 
+#include "ui/form_font_linux.h"
 #include "ui/form_layout.h"
 #include "ui/form_widgets_linux.h"
 
 namespace cellwarden::ui {
-
-QFont FormFont() {
-  QFont font;
-  font.setFamilies({"Liberation Sans", "Nimbus Sans", "Arial"});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(kFontPixelHeight);
-  return font;
-}
 
 FormWindow::FormWindow()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -24,7 +17,6 @@ FormWindow::FormWindow()
   setWindowTitle(
       QString::fromUtf8(kFormCaption.data(), static_cast<qsizetype>(kFormCaption.size())));
   setFixedSize(kClientWidth, kClientHeight);
-  setFont(FormFont());
   // The button-highlight colour of the desktop's scheme, white in the usual ones.
   QPalette colours = palette();
   colours.setColor(QPalette::Window, colours.color(QPalette::Light));
@@ -33,8 +25,10 @@ FormWindow::FormWindow()
   move(0, 0);
 }
 
-void FormWindow::Bind(TForm1& form) {
+void FormWindow::Bind(TForm1& form, const RegionalSettings& regional) {
   form_ = &form;
+  // Before the widgets: labels size themselves in the font they have when they are made.
+  setFont(FormFont(TextsTheWindowCanShow(form, regional)));
   BuildFormWidgets(*this, form);
 }
 

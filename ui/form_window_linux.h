@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "monitor/regional_settings.h"
 #include "ui/main_form.h"
 
 namespace cellwarden::ui {
@@ -12,8 +13,9 @@ class FormWindow final : public QWidget {
  public:
   FormWindow();
 
-  // Before FormCreate, so the view follows every change from the start.
-  void Bind(TForm1& form);
+  // Before FormCreate, so the view follows every change from the start. The font is chosen so
+  // that every text the window can show under `regional` fits.
+  void Bind(TForm1& form, const RegionalSettings& regional);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -24,8 +26,5 @@ class FormWindow final : public QWidget {
   TForm1* form_ = nullptr;
   bool shown_before_ = false;
 };
-
-// The window's font: one that keeps the texts within the sizes the controls were laid out for.
-QFont FormFont();
 
 }  // namespace cellwarden::ui

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "ui/form_font_windows.h"
+#include "ui/session_guard_windows.h"
 #include "ui/window_owner_windows.h"
 
 namespace cellwarden::ui {
 namespace {
 
-constexpr const char* kFormWindowClass = "CellwardenForm";
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr int kFirstControlId = 100;
 // The form's own background, which its labels and boxes share.
@@ -196,6 +196,10 @@ LRESULT CALLBACK Win32FormWindow::WindowProc(HWND window, UINT message, WPARAM w
 }
 
 LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == BringBackMessage()) {
+    if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->BringBack();
+    return 0;
+  }
   switch (message) {
     case WM_COMMAND:
       Command(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));

@@ -13,6 +13,9 @@
 
 namespace cellwarden::ui {
 
+// The main window's class, by which a later start finds it.
+inline constexpr const char* kFormWindowClass = "CellwardenForm";
+
 // The main window on Windows: the controls of the form at their places, each mirroring its
 // model. Clicks and typing go to the form logic; what the form changes comes back through the
 // models' listeners. The window knows no rule of its own.

@@ -20,6 +20,7 @@
 #include "ui/monitor_factory.h"
 #include "ui/qt_message_boxes_linux.h"
 #include "ui/qt_ui_post_linux.h"
+#include "ui/session_guard_linux.h"
 #include "ui/tray_view_linux.h"
 
 namespace {
@@ -62,12 +63,23 @@ int main(int argc, char** argv) {
   static char qt_program[] = "cellwarden";
   static char* qt_argv[] = {qt_program, nullptr};
   static int qt_argc = 1;
-  // The window is laid out in pixels.
-  if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  }
   QApplication application(qt_argc, qt_argv);
   QApplication::setQuitOnLastWindowClosed(false);
+
+  // A second guard would raise a second alarm and hibernation request, and its log would empty
+  // the first one's.
+  ui::SessionGuard guard(ui::SessionGuard::RuntimeFolder());
+  switch (guard.TakeOverOrBringBack()) {
+    case ui::SessionGuard::Outcome::kGuard:
+      break;
+    case ui::SessionGuard::Outcome::kBroughtBack:
+      std::cerr << "Cellwarden is already running; its window was brought to the front"
+                << std::endl;
+      return 0;
+    case ui::SessionGuard::Outcome::kNoAnswer:
+      std::cerr << "Cellwarden is already running, but its window did not answer" << std::endl;
+      return 1;
+  }
   const QIcon icon = ProgramIcon();
   QApplication::setWindowIcon(icon);
   const ui::CaretRest caret_rest;
@@ -87,7 +99,8 @@ int main(int argc, char** argv) {
                            alarm::SpeakerAlarmSound::CreateForPlatform(alarm_boxes),
                            alarm_boxes,
                            alarm::PowerManagement::Create(),
-                           std::make_shared<FileVoltageLog>(regional)};
+                           std::make_shared<FileVoltageLog>(regional),
+                           Journal::CreateForPlatform()};
   SayWhenNoBatteryIsFound(*services.battery);
   ui::FrettchenFactory monitors(services);
   ui::QtFormDialogs dialogs(title);
@@ -95,9 +108,12 @@ int main(int argc, char** argv) {
   ui::FormWindow window;
   ui::QtTrayActions tray(window, icon);
   ui::TForm1 form({monitors, *pauser, dialogs, tray});
-  window.Bind(form);
+  window.Bind(form, *regional->Current());
   form.FormCreate(arguments);
   if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray.ConnectTo(*tray_icon);
+  guard.ServeLaterStarts([&form] {
+    if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray_icon->BringBack();
+  });
   window.show();
 
   const int result = QApplication::exec();

@@ -15,6 +15,7 @@
 #include "ui/main_form.h"
 #include "ui/message_boxes_windows.h"
 #include "ui/monitor_factory.h"
+#include "ui/session_guard_windows.h"
 #include "ui/start_up_windows.h"
 #include "ui/tray_icon_windows.h"
 #include "ui/ui_thread_windows.h"
@@ -48,6 +49,19 @@ int RunMessageLoop(HWND main_window) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // A second guard would raise a second alarm and hibernation request, and its log would empty
+  // the first one's.
+  SessionMutex guard;
+  switch (TakeOverOrBringBack(guard, kFormWindowClass)) {
+    case StartOutcome::kGuard:
+      break;
+    case StartOutcome::kBroughtBack:
+      WriteToStandardError("Cellwarden is already running; its window was brought to the front");
+      return 0;
+    case StartOutcome::kNoAnswer:
+      WriteToStandardError("Cellwarden is already running, but its window did not answer");
+      return 1;
+  }
   const std::string title = ApplicationTitle(ProgramPath());
   auto ui_thread = std::make_shared<Win32UiThread>();
   auto regional = std::make_shared<RegionalSettingsSnapshot>(ReadRegionalSettings());
@@ -62,6 +76,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       .message_box = monitor_boxes,
       .power = alarm::PowerManagement::Create(),
       .log = std::make_shared<FileVoltageLog>(regional),
+      .journal = Journal::CreateForPlatform(),
   });
   ThreadPauser pauser(*ui_thread);
   Win32FormDialogs dialogs(title);

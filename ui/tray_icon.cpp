@@ -24,6 +24,7 @@ void CoolTrayIcon::WindowShownFirstTime() {
 
 void CoolTrayIcon::ApplicationMinimized() {
   if (!minimize_to_tray_ || state_ == TrayState::kInTray || state_ == TrayState::kEnd) return;
+  if (!actions_.TrayHostAvailable()) return;
   // The state goes first: hiding the window makes the view report events of its own.
   state_ = TrayState::kInTray;
   actions_.HideMainWindow();
@@ -33,12 +34,26 @@ void CoolTrayIcon::ApplicationMinimized() {
 
 void CoolTrayIcon::IconClicked(MouseButton button) {
   if (button != MouseButton::kLeft || !show_form_on_click_ || !icon_present_) return;
+  ShowFromTray();
+}
+
+void CoolTrayIcon::ShowFromTray() {
   state_ = TrayState::kShown;
   actions_.RestoreApplication();
   actions_.NormalizeWindowIfMinimized();
   actions_.ShowMainWindow();
   actions_.BringToFront();
   if (!persistent_) RemoveIconIfPresent();
+}
+
+void CoolTrayIcon::BringBack() {
+  if (state_ == TrayState::kEnd) return;
+  if (state_ == TrayState::kInTray) {
+    ShowFromTray();
+    return;
+  }
+  actions_.NormalizeWindowIfMinimized();
+  actions_.BringToFront();
 }
 
 void CoolTrayIcon::TaskbarCreated() {

@@ -20,6 +20,9 @@ class TrayActions {
   virtual void ShowMainWindow() = 0;
   // The program and its window to the foreground.
   virtual void BringToFront() = 0;
+  // Whether an icon added now would be seen: a desktop may have no notification area, and one
+  // may come later. Windows always has one.
+  virtual bool TrayHostAvailable() const { return true; }
 };
 
 enum class TrayState { kStart, kShown, kInTray, kEnd };
@@ -44,7 +47,8 @@ class CoolTrayIcon {
   void SetPersistenttrayIcon(bool persistent);
 
   void WindowShownFirstTime();
-  // By the window's minimise box, its taskbar entry, or a start-up minimised.
+  // By the window's minimise box, its taskbar entry, or a start-up minimised. Without a tray
+  // host the window stays minimised as any other, so the user can still bring it back.
   void ApplicationMinimized();
   // When the button is released.
   void IconClicked(MouseButton button);
@@ -52,6 +56,9 @@ class CoolTrayIcon {
   void TaskbarCreated();
   // Shown again by another route than a click on the icon.
   void WindowShownAgain();
+  // Another start of the program in the session: the window comes back from the tray, or from
+  // being minimised without one, and to the front.
+  void BringBack();
   void WindowDestroyed();
 
   TrayState State() const { return state_; }
@@ -59,6 +66,7 @@ class CoolTrayIcon {
   const std::string& Tooltip() const { return tooltip_; }
 
  private:
+  void ShowFromTray();
   void AddIconIfAbsent();
   void RemoveIconIfPresent();
 

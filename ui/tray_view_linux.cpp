@@ -1,10 +1,54 @@
 #include "ui/tray_view_linux.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 namespace cellwarden::ui {
+namespace {
+
+bool IsXTrayIcon(const QObject* object) {
+  return object->isWidgetType() &&
+         qstrcmp(object->metaObject()->className(), "QSystemTrayIconSys") == 0;
+}
+
+MouseButton ButtonOf(const QMouseEvent& event) {
+  switch (event.button()) {
+    case Qt::LeftButton:
+      return MouseButton::kLeft;
+    case Qt::MiddleButton:
+      return MouseButton::kMiddle;
+    default:
+      return MouseButton::kRight;
+  }
+}
+
+}  // namespace
+
+bool TrayIconReleases::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      return IsXTrayIcon(watched);
+    case QEvent::MouseButtonRelease:
+      if (!IsXTrayIcon(watched)) return false;
+      {
+        // A button let go outside the icon is no click.
+        const auto& release = static_cast<const QMouseEvent&>(*event);
+        if (static_cast<QWidget*>(watched)->rect().contains(release.position().toPoint())) {
+          tray_.IconClicked(ButtonOf(release));
+        }
+      }
+      return true;
+    default:
+      return false;
+  }
+}
 
 QtTrayActions::QtTrayActions(QWidget& window, const QIcon& icon) : window_(window), icon_(icon) {}
 
 void QtTrayActions::ConnectTo(CoolTrayIcon& tray) {
+  releases_ = std::make_unique<TrayIconReleases>(tray);
+  QApplication::instance()->installEventFilter(releases_.get());
   QObject::connect(&icon_, &QSystemTrayIcon::activated,
                    [&tray](QSystemTrayIcon::ActivationReason reason) {
                      switch (reason) {
@@ -43,6 +87,9 @@ void QtTrayActions::NormalizeWindowIfMinimized() {
 }
 
 void QtTrayActions::ShowMainWindow() { window_.show(); }
+
+// Asked at each minimise: a tray host that starts after the program counts from then on.
+bool QtTrayActions::TrayHostAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 void QtTrayActions::BringToFront() {
   window_.raise();

@@ -3,10 +3,25 @@
 #include <QIcon>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <memory>
 
 #include "ui/tray_icon.h"
 
 namespace cellwarden::ui {
+
+// Clicks on the icon as the tray icon wants them, when the button is released. Qt's own icon in
+// an X tray reports a click when the button is pressed; this takes the icon's mouse buttons
+// from it. Icons of other trays (a desktop shell's) report their activation as they do.
+class TrayIconReleases final : public QObject {
+ public:
+  explicit TrayIconReleases(CoolTrayIcon& tray) : tray_(tray) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  CoolTrayIcon& tray_;
+};
 
 // The tray icon's actions on X11: the icon through the desktop's system tray, the window
 // through the window manager. A window that is hidden has no taskbar entry there.
@@ -26,10 +41,12 @@ class QtTrayActions final : public TrayActions {
   void NormalizeWindowIfMinimized() override;
   void ShowMainWindow() override;
   void BringToFront() override;
+  bool TrayHostAvailable() const override;
 
  private:
   QWidget& window_;
   QSystemTrayIcon icon_;
+  std::unique_ptr<TrayIconReleases> releases_;
 };
 
 }  // namespace cellwarden::ui

@@ -38,6 +38,8 @@ class UniqueHandle {
 using UniqueFont = UniqueHandle<HFONT, &DeleteObject>;
 using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
 using UniqueWindow = UniqueHandle<HWND, &DestroyWindow>;
+// Kernel objects that give NULL, not INVALID_HANDLE_VALUE, for a failure (mutexes, events).
+using UniqueKernelObject = UniqueHandle<HANDLE, &CloseHandle>;
 
 // A window's device context with a font selected into it, for measuring text.
 class WindowTextContext {

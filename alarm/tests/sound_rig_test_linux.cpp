@@ -109,7 +109,10 @@ TEST_P(SoundRigLoudBeepTest, RaisesAndUnmutesForTheBeepAndPutsBothBack) {
 
 INSTANTIATE_TEST_SUITE_P(Sink, SoundRigLoudBeepTest,
                          ::testing::Values(LoudBeepRigCase{"muted", {20000, true}},
-                                           LoudBeepRigCase{"notMuted", {45000, false}}),
+                                           LoudBeepRigCase{"notMuted", {45000, false}},
+                                           // exactly half of the server's range
+                                           LoudBeepRigCase{"half", {32768, false}},
+                                           LoudBeepRigCase{"lowest", {1, false}}),
                          [](const ::testing::TestParamInfo<LoudBeepRigCase>& case_info) {
                            return case_info.param.name;
                          });

@@ -140,6 +140,8 @@ def steps_of_program(work):
     """The steps of make run, make demo and make package, in `work`."""
     build, prefix = f"{work}/build", f"{work}/prefix"
     log = f"{work}/vvf.txt"
+    runtime = f"{work}/run"
+    os.makedirs(runtime, mode=0o700)
     with open(log, "w", newline="") as text:
         text.write("00:00:00 12600\r\n00:00:05 12560\r\n")
     quiet = {"check": True, "stdout": subprocess.DEVNULL}
@@ -152,9 +154,11 @@ def steps_of_program(work):
          {"cwd": work, **quiet}),
         ([f"{prefix}/bin/cellwarden-plot", log, "-o", f"{work}/curve.png", "--threshold", "11500"],
          quiet),
-        # The window, drawn off screen, on the demo battery for a few seconds.
+        # The window, drawn off screen, on the demo battery for a few seconds; with a runtime
+        # folder of its own, where no other guard of the session keeps it from starting.
         (["timeout", "4", f"{SOURCE}/tools/demo-battery.sh", f"{prefix}/bin/cellwarden", "11500",
-          "1", "0", "0", "0"], {"env": {**os.environ, "QT_QPA_PLATFORM": "offscreen"}}),
+          "1", "0", "0", "0"],
+         {"env": {**os.environ, "QT_QPA_PLATFORM": "offscreen", "XDG_RUNTIME_DIR": runtime}}),
     ]
 
 

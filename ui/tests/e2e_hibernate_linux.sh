@@ -15,6 +15,10 @@ cleanup() {
   rm -rf "$T"
 }
 trap cleanup EXIT
+# A runtime folder of its own: the program keeps one guard per session there, and other tests, or
+# the user's own guard, run at the same time.
+export XDG_RUNTIME_DIR=$T/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 mock() {  # mock <method> <signature> <args...>: a call to the mock's own interface
   gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 \

@@ -237,6 +237,41 @@ check_minimised_start() {
   eventually 10 window_shown || fail "the window does not come out of the tray"
 }
 
+window_count() { xdotool search --name "^${caption//./\\.}\$" 2>/dev/null | wc -l; }
+
+# second_start: another start of the program in the session; its status in second_status.
+second_start() {
+  second_status=0
+  timeout 30 wine "$program" </dev/null >"$workdir/second.out" 2>"$workdir/second.err" ||
+    second_status=$?
+}
+
+check_second_start() {
+  echo "a second start brings the window back from the tray and ends"
+  xdotool windowminimize "$window"
+  eventually 10 window_hidden || fail "the window stays visible after minimising"
+  eventually 10 icon_docked || fail "no icon docked in the tray"
+  second_start
+  [[ $second_status == 0 ]] || fail "the second start ended with $second_status"
+  grep -q "^Cellwarden is already running; its window was brought to the front"$'\r'"\?\$" \
+    "$workdir/second.err" || fail "the second start said: $(cat "$workdir/second.err")"
+  eventually 10 window_shown || fail "the window does not come back for the second start"
+  eventually 10 icon_gone || fail "the icon stays after the second start"
+  [[ $(window_count) == 1 ]] || fail "$(window_count) windows after the second start"
+  window=$(main_window)
+}
+
+check_start_after_crash() {
+  echo "a guard that crashed does not keep the next start from guarding"
+  start_program
+  kill -KILL "$program_pid"
+  eventually 10 window_hidden || fail "the window stays after its program was killed"
+  start_program
+  second_start
+  [[ $second_status == 0 ]] || fail "a start beside the new guard ended with $second_status"
+  close_program
+}
+
 cd "$workdir"
 echo "starting the program; a new Wine prefix takes 10 to 15 s"
 start_program
@@ -244,8 +279,12 @@ check_layout
 check_keyboard
 check_screenshot
 check_tray_round_trip
+check_second_start
 check_wrong_threshold
 check_command_line
 check_maximised_start
 check_minimised_start
+window=$(main_window)
+close_program
+check_start_after_crash
 echo "PASS"

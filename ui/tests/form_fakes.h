@@ -80,6 +80,9 @@ class RecordingTrayActions final : public TrayActions {
   void NormalizeWindowIfMinimized() override { log_->Add("NormalizeWindowIfMinimized"); }
   void ShowMainWindow() override { log_->Add("ShowMainWindow"); }
   void BringToFront() override { log_->Add("BringToFront"); }
+  bool TrayHostAvailable() const override { return tray_host; }
+
+  bool tray_host = true;
 
  private:
   std::shared_ptr<CallLog> log_;

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
@@ -61,8 +62,8 @@ constexpr const char* kTabStops[] = {"Umin",         "Button2",      "CheckBox1"
 
 // A started window without arguments, shown on the offscreen platform.
 struct ShownWindow : FormWorld {
-  ShownWindow() {
-    window.Bind(form);
+  explicit ShownWindow(const RegionalSettings& regional = {}) {
+    window.Bind(form, regional);
     form.FormCreate({});
     window.show();
   }
@@ -117,12 +118,104 @@ TEST(FormWindowTest, RightAlignedLabelsKeepTheirRightEdgeAsTheTextChanges) {
   EXPECT_EQ(shown.Child<QLabel>("current")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
-TEST(FormWindowTest, TheFontKeepsTheCapacityCaptionNearlyWithinItsLabel) {
-  ShownWindow shown;
-  const QFont font = shown.Child("Label4")->font();
-  EXPECT_EQ(font.pixelSize(), 16);
-  const int width = QFontMetrics(font).horizontalAdvance("Fully charged Capacity:");
-  EXPECT_LE(width, 163 + 5) << "font in use: " << QFontInfo(font).family().toStdString();
+constexpr int kWindowWidth = 318;
+// The character height the window was laid out for; the font never exceeds it.
+constexpr int kLayoutPixelSize = 16;
+
+// The widgets' own view of a text that does not fit: a button or box asking for more width than
+// it has, a label reaching into the widget beside it on its row or out of the window.
+std::vector<std::string> OverrunsOnScreen(ShownWindow& shown) {
+  std::vector<std::string> overruns;
+  for (const Placement& place : kPlacements) {
+    QWidget* widget = shown.Child(place.name);
+    const QString text = shown.form.FindControl(place.name)->Text().c_str();
+    const std::string what = std::string(place.name) + " \"" + text.toStdString() + "\"";
+    if (place.kind == Kind::kButton || place.kind == Kind::kCheckBox) {
+      if (widget->sizeHint().width() > widget->width()) overruns.push_back(what + " needs more");
+      continue;
+    }
+    if (place.kind != Kind::kLabel) continue;
+    const QRect label = widget->geometry();
+    if (label.width() < widget->sizeHint().width()) overruns.push_back(what + " is cut");
+    if (label.right() >= kWindowWidth) overruns.push_back(what + " leaves the window");
+    for (QWidget* other : shown.window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const QRect beside = other->geometry();
+      const bool same_row = beside.top() <= label.bottom() && label.top() <= beside.bottom();
+      if (other == widget || !same_row) continue;
+      if (beside.left() > label.left() && label.right() >= beside.left()) {
+        overruns.push_back(what + " reaches into " + other->objectName().toStdString());
+      }
+    }
+  }
+  return overruns;
+}
+
+// The widest texts a run can bring, set one kind at a time beside the start-up texts.
+std::vector<std::vector<std::pair<std::string, std::string>>> RunTexts(const char* duration) {
+  std::vector<std::vector<std::pair<std::string, std::string>>> sets;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    const std::string five(5, digit);
+    const std::string two(2, digit);
+    sets.push_back({{"current", five},
+                    {"Umindisp", five},
+                    {"Label5", five + " mWh - " + two + "." + two + "%"},
+                    {"timeleft", duration},
+                    {"Button2", "start monitoring"}});
+  }
+  return sets;
+}
+
+void ShowTexts(ShownWindow& shown, const std::vector<std::pair<std::string, std::string>>& texts) {
+  for (const auto& [name, text] : texts) shown.form.FindControl(name)->SetText(text);
+}
+
+// Run twice by CTest, with only Liberation Sans and with only DejaVu Sans on the system: the
+// preferred face where it is there, the usual fallback where it is not.
+TEST(FormWindowFontTest, EveryTextARunCanBringFitsAtTheLargestSizeThatAllowsIt) {
+  struct Case {
+    const char* locale;
+    RegionalSettings regional;
+    const char* widest_duration;
+  };
+  RegionalSettings twelve_hour;
+  twelve_hour.twelve_hour_clock = true;
+  twelve_hour.am_designator = "AM";
+  twelve_hour.pm_designator = "PM";
+  const Case cases[] = {{"24-hour clock", {}, "23:59:59"},
+                        {"12-hour clock", twelve_hour, "11:59:59 PM"}};
+  const QString face = qEnvironmentVariable("CELLWARDEN_EXPECTED_FACE");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ShownWindow shown(c.regional);
+    const QFont font = shown.window.font();
+    if (!face.isEmpty()) {
+      EXPECT_EQ(QFontInfo(font).family(), face);
+    }
+    EXPECT_LE(font.pixelSize(), kLayoutPixelSize);
+    EXPECT_THAT(OverrunsOnScreen(shown), ::testing::IsEmpty());
+    for (const auto& texts : RunTexts(c.widest_duration)) {
+      ShowTexts(shown, texts);
+      EXPECT_THAT(OverrunsOnScreen(shown), ::testing::IsEmpty()) << texts[0].second;
+    }
+    if (font.pixelSize() == kLayoutPixelSize) continue;
+
+    // One pixel larger, something would not fit.
+    QFont larger = font;
+    larger.setPixelSize(font.pixelSize() + 1);
+    shown.window.setFont(larger);
+    bool overran = false;
+    for (const auto& texts : RunTexts(c.widest_duration)) {
+      ShowTexts(shown, texts);
+      overran = overran || !OverrunsOnScreen(shown).empty();
+    }
+    for (const char* text : {"actualize", "n/a"}) {
+      shown.form.Button2.SetText(text);
+      shown.form.timeleft.SetText(text);
+      shown.form.Label5.SetText("n/A");
+      overran = overran || !OverrunsOnScreen(shown).empty();
+    }
+    EXPECT_TRUE(overran) << "at " << larger.pixelSize() << " px";
+  }
 }
 
 TEST(FormWindowTest, TheTabKeyFollowsTheTabOrder) {
@@ -193,13 +286,56 @@ TEST(FormWindowTest, WhatTheUserTypesIsWhatTheButtonStartsWith) {
   EXPECT_FALSE(shown.Child<QRadioButton>("RadioButton1")->isChecked());
 }
 
+// A screen reader sets the text through the accessible value or the editable text; neither is an
+// edit of the widget's own, and the monitor must start with what the box shows all the same.
+TEST(FormWindowTest, AThresholdSetThroughTheAccessibilityInterfaceReachesTheForm) {
+  ShownWindow shown;
+  QAccessibleInterface* umin = QAccessible::queryAccessibleInterface(shown.Child("Umin"));
+  ASSERT_NE(umin, nullptr);
+
+  umin->setText(QAccessible::Value, "11000");
+  EXPECT_EQ(shown.form.Umin.Text(), "11000");
+
+  ASSERT_NE(umin->editableTextInterface(), nullptr);
+  umin->editableTextInterface()->replaceText(0, 5, "12500");
+  EXPECT_EQ(shown.form.Umin.Text(), "12500");
+
+  QTest::mouseClick(shown.Child("Button2"), Qt::LeftButton);
+  EXPECT_EQ(shown.Child<QLabel>("Umindisp")->text(), "12500");
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// While the UI thread waits in a pause it runs hand-overs but no event loop: what they change is
+// painted before they return, or the window shows an old reading until the pause ends.
+TEST(FormWindowTest, ControlsAMonitorWritesToArePaintedAsTheyChange) {
+  ShownWindow shown;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+  for (const char* name : {"current", "Label5", "timeleft", "Button2"}) {
+    SCOPED_TRACE(name);
+    PaintCounter counter;
+    shown.Child(name)->installEventFilter(&counter);
+    shown.form.FindControl(name)->SetText("12345");
+    EXPECT_GE(counter.paints, 1);
+  }
+}
+
 }  // namespace
 }  // namespace cellwarden::ui
 
 int main(int argc, char** argv) {
   // The window's widgets without a display; the font database is the system's all the same.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   QApplication application(argc, argv);
   ::testing::InitGoogleMock(&argc, argv);
   return cellwarden::testing::RunAllTestsUnderSkipPolicy();

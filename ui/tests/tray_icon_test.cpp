@@ -22,6 +22,7 @@ enum class Event {
   kMiddleClick,
   kTaskbarCreated,
   kShownAgain,
+  kBringBack,
   kDestroyed
 };
 
@@ -50,6 +51,8 @@ struct Tray {
         return icon.TaskbarCreated();
       case Event::kShownAgain:
         return icon.WindowShownAgain();
+      case Event::kBringBack:
+        return icon.BringBack();
       case Event::kDestroyed:
         return icon.WindowDestroyed();
     }
@@ -139,6 +142,22 @@ INSTANTIATE_TEST_SUITE_P(
                  kToTray,
                  TrayState::kInTray,
                  true},
+        // Another start of the program brings the window back from wherever it is.
+        TrayCase{"AnotherStartBringsItBackFromTheTray",
+                 {Event::kMinimized, Event::kBringBack},
+                 Join({kToTray, kBack}),
+                 TrayState::kShown,
+                 false},
+        TrayCase{"AnotherStartWhileShown",
+                 {Event::kBringBack},
+                 {"NormalizeWindowIfMinimized", "BringToFront"},
+                 TrayState::kShown,
+                 false},
+        TrayCase{"AnotherStartAtTheEndDoesNothing",
+                 {Event::kDestroyed, Event::kBringBack},
+                 {},
+                 TrayState::kEnd,
+                 false},
         TrayCase{"DestroyedInTrayRemovesTheIcon",
                  {Event::kMinimized, Event::kDestroyed},
                  Join({kToTray, {"RemoveIcon"}}),
@@ -180,6 +199,22 @@ TEST(TrayIconTest, APersistentIconComesAndGoesWithTheSetting) {
               ElementsAre("AddIcon Cellwarden", "HideMainWindow", "HideTaskbarEntry",
                           "RestoreApplication", "NormalizeWindowIfMinimized", "ShowMainWindow",
                           "BringToFront", "AddIcon Cellwarden", "RemoveIcon"));
+}
+
+// A window hidden with an icon nobody can see would leave the guard running out of reach.
+TEST(TrayIconTest, WithoutATrayHostTheWindowStaysMinimisedUntilOneComes) {
+  Tray tray;
+  tray.actions.tray_host = false;
+  tray.Run(Event::kFirstShown);
+  tray.Run(Event::kMinimized);
+  EXPECT_THAT(tray.calls->Calls(), ElementsAre("BringToFront"));
+  EXPECT_EQ(tray.icon.State(), TrayState::kShown);
+  EXPECT_FALSE(tray.icon.IconPresent());
+
+  tray.actions.tray_host = true;
+  tray.Run(Event::kMinimized);
+  EXPECT_THAT(tray.calls->Calls(), ElementsAreArray(Join({{"BringToFront"}, kToTray})));
+  EXPECT_EQ(tray.icon.State(), TrayState::kInTray);
 }
 
 TEST(TrayIconTest, WithoutMinimizeToTrayAMinimisedWindowStaysOutOfTheTray) {
