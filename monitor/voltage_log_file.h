@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "monitor/regional_settings.h"
 #include "monitor/voltage_log.h"
@@ -19,9 +20,16 @@ enum class LogOpening {
   kAppendToExisting,  // every later line; a missing file is a failure, never created anew
 };
 
+// Refusals of the log's own, beside the system's error codes.
+enum class LogFileError {
+  kNotARegularFile = 1,  // something other than a plain file stands in the log's place
+};
+const std::error_category& LogFileErrors();
+
 // Opens the file, writes the line, has it reach stable storage and closes the file; meanwhile
-// others may read the file but not write it. Throws std::system_error carrying the system's
-// error code, whose message is the system's own text.
+// others may read the file but not write it. A symbolic link or anything but a regular file in
+// the log's place is refused, never followed, emptied or waited on. Throws std::system_error
+// carrying the system's error code, whose message is the system's own text.
 void WriteVoltageLogLine(const std::string& path, LogOpening opening, const std::string& line);
 
 // The log in "vvf.txt" in the current directory, opened and closed around every line.
