@@ -1,7 +1,6 @@
 #include "monitor/frettchen.h"
 
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 #include "battery/battery_queries.h"
@@ -14,6 +13,8 @@ namespace {
 
 constexpr int32_t kReadingInterval = 5000;
 constexpr int32_t kAlarmDelay = 1000;
+// How long a log line may hold up the cycle before the monitor goes on to its comparison.
+constexpr std::chrono::milliseconds kLogPatience{2000};
 constexpr const char* kStartCaption = "start monitoring";
 constexpr const char* kAlarmMessage = "connect immediately to AC-Power or battery will be damaged";
 constexpr const char* kLogStopped = "vvf.txt could not be written, logging stopped: ";
@@ -42,6 +43,12 @@ Frettchen::Frettchen(const MonitorSettings& settings, const MonitorDisplay& disp
       display_(display),
       services_(std::move(services)),
       hibernation_(*services_.power),
+      log_writer_(services_.log, kLogPatience,
+                  [box = services_.message_box](const std::string& reason) {
+                    // The log is a record; guarding the battery matters more. Told once, without
+                    // holding up the monitor, with the system's own words for what went wrong.
+                    box->ShowWithoutWaiting(kLogStopped + reason);
+                  }),
       logging_(settings.log) {}
 
 void Frettchen::FillCapacityLabel() {
@@ -121,7 +128,7 @@ void Frettchen::TakeFirstReading(int32_t voltage) {
   u0_ = voltage;
   t0_ = services_.clock->Now();
   first_ = false;
-  if (logging_) WriteLog([this](VoltageLog& log) { log.StartVoltageLog(voltage_text_); });
+  if (logging_) WriteLog([text = voltage_text_](VoltageLog& log) { log.StartVoltageLog(text); });
 }
 
 void Frettchen::TakeLaterReading(int32_t voltage) {
@@ -144,19 +151,14 @@ void Frettchen::TakeLaterReading(int32_t voltage) {
     }
   }
   if (logging_) {
-    WriteLog([this, t](VoltageLog& log) { log.AppendVoltageLog(t - t0_, voltage_text_); });
+    WriteLog([elapsed = t - t0_, text = voltage_text_](VoltageLog& log) {
+      log.AppendVoltageLog(elapsed, text);
+    });
   }
 }
 
-void Frettchen::WriteLog(const std::function<void(VoltageLog&)>& write) {
-  try {
-    write(*services_.log);
-  } catch (const std::system_error& failure) {
-    // The log is a record; guarding the battery matters more. Told once, without holding up the
-    // monitor, with the system's own words for what went wrong.
-    logging_ = false;
-    services_.message_box->ShowWithoutWaiting(std::string(kLogStopped) + failure.code().message());
-  }
+void Frettchen::WriteLog(LogWriter::Line line) {
+  if (!log_writer_.Write(std::move(line))) logging_ = false;
 }
 
 void Frettchen::RaiseAlarm() {

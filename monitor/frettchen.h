@@ -13,6 +13,7 @@
 #include "alarm/message_box.h"
 #include "battery/battery_driver.h"
 #include "monitor/clock.h"
+#include "monitor/log_writer.h"
 #include "monitor/monitor_display.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/regional_settings.h"
@@ -64,7 +65,7 @@ class Frettchen {
   void TakeLaterReading(int32_t voltage);
   void RaiseAlarm();
   void SoundAlarm();
-  void WriteLog(const std::function<void(VoltageLog&)>& write);
+  void WriteLog(LogWriter::Line line);
   // Blocks until the UI thread has shown `text`, and a change kept for it before that.
   void ShowOnUi(TextControl* control, const std::string& text);
   // Keeps a change for the cycle's next ShowOnUi, so each cycle wakes the UI thread once.
@@ -75,6 +76,7 @@ class Frettchen {
   const MonitorDisplay display_;
   const MonitorServices services_;
   alarm::Hibernation hibernation_;
+  LogWriter log_writer_;
 
   std::string voltage_text_;
   bool logging_;  // cleared for good when the log cannot be written
