@@ -25,8 +25,7 @@ class LogWriter {
   // An hour of readings: a file system that has not answered for that long is given up on.
   static constexpr size_t kMaxWaitingLines = 720;
 
-  LogWriter(std::shared_ptr<VoltageLog> log, std::chrono::milliseconds patience,
-            StopReport report);
+  LogWriter(std::shared_ptr<VoltageLog> log, std::chrono::milliseconds patience, StopReport report);
   // Does not wait for a stalled line; the thread ends once the lines it still has are written.
   ~LogWriter();
   LogWriter(const LogWriter&) = delete;
