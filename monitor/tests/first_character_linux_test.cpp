@@ -30,8 +30,7 @@ TEST_P(FirstCharacterInLocaleTest, TakesOneWholeCharacterOfTheCodeSet) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FirstCharacterInLocaleTest,
     ::testing::Values(
-        CharacterCase{"empty", "C.UTF-8", "", ""},
-        CharacterCase{"ascii", "C.UTF-8", ".-", "."},
+        CharacterCase{"empty", "C.UTF-8", "", ""}, CharacterCase{"ascii", "C.UTF-8", ".-", "."},
         CharacterCase{"utf8", "C.UTF-8", "\xe6\x99\x82\xe5\x88\x86", "\xe6\x99\x82"},  // 時分
         CharacterCase{"utf8BeforeAscii", "C.UTF-8", "\xc2\xb7:", "\xc2\xb7"},          // ·:
         // No UTF-8 sequence begins with 0xFA, and 0xE6 0x99 is cut short: a byte alone each.
