@@ -13,8 +13,6 @@ namespace {
 
 constexpr int32_t kReadingInterval = 5000;
 constexpr int32_t kAlarmDelay = 1000;
-// How long a log line may hold up the cycle before the monitor goes on to its comparison.
-constexpr std::chrono::milliseconds kLogPatience{2000};
 constexpr const char* kStartCaption = "start monitoring";
 constexpr const char* kAlarmMessage = "connect immediately to AC-Power or battery will be damaged";
 constexpr const char* kLogStopped = "vvf.txt could not be written, logging stopped: ";
@@ -43,7 +41,7 @@ Frettchen::Frettchen(const MonitorSettings& settings, const MonitorDisplay& disp
       display_(display),
       services_(std::move(services)),
       hibernation_(*services_.power),
-      log_writer_(services_.log, kLogPatience,
+      log_writer_(services_.log, services_.log_patience,
                   [box = services_.message_box](const std::string& reason) {
                     // The log is a record; guarding the battery matters more. Told once, without
                     // holding up the monitor, with the system's own words for what went wrong.

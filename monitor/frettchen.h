@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,8 @@ struct MonitorServices {
   std::shared_ptr<alarm::MessageBoxService> message_box;
   std::shared_ptr<alarm::PowerManagement> power;
   std::shared_ptr<VoltageLog> log;
+  // How long a log line may hold up the cycle before the monitor goes on to its comparison.
+  std::chrono::milliseconds log_patience{2000};
 };
 
 // One monitoring run: reads the battery every five seconds, keeps the window's labels current,

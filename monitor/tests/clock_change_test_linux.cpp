@@ -81,17 +81,18 @@ TEST(MonitorUnderClockChangesTest, ElapsedTimesFollowTheTimeThatPassed) {
   ASSERT_EQ(elapsed.size(), 4u) << testing::ReadFile("vvf.txt");
   EXPECT_EQ(elapsed[0], 0);
   for (size_t i = 1; i < elapsed.size(); ++i) {
-    // Five seconds of pause and a little for the cycle, on a busy machine up to one more.
+    // Five seconds of pause, and the cycle, whose line may take up to two more on a busy disk;
+    // a jump of the wall clock would be hours.
     EXPECT_GE(elapsed[i] - elapsed[i - 1], 4) << "line " << i;
-    EXPECT_LE(elapsed[i] - elapsed[i - 1], 6) << "line " << i;
+    EXPECT_LE(elapsed[i] - elapsed[i - 1], 8) << "line " << i;
   }
-  // The estimates: 5 s for 500 of 2500 mV leave 20 s; 10 s for 1000 leave 15; 15 s for 3000 are
-  // 2.5 s past the projection.
+  // Each estimate from its reading's elapsed time e: 500 of the 2500 mV in e leave 4e; 1000 leave
+  // 1.5e; 3000 are e/6 past the projection. The log's texts cut e to whole seconds.
   const std::vector<std::string>& estimates = world.timeleft.History();
   ASSERT_EQ(estimates.size(), 3u);
-  EXPECT_NEAR(Seconds(estimates[0]), 20, 1);
-  EXPECT_NEAR(Seconds(estimates[1]), 15, 1);
-  EXPECT_NEAR(Seconds(estimates[2]), 2, 1);
+  EXPECT_NEAR(Seconds(estimates[0]), 4 * elapsed[1], 5);
+  EXPECT_NEAR(Seconds(estimates[1]), 1.5 * elapsed[2], 3);
+  EXPECT_NEAR(Seconds(estimates[2]), elapsed[3] / 6.0, 2);
 }
 
 }  // namespace

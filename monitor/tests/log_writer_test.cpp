@@ -203,6 +203,7 @@ TEST(MonitorWithAStalledLogTest, GoesOnToTheComparisonAndTheAlarm) {
   log->Hold();
   MonitorServices services = world.Services();
   services.log = log;
+  services.log_patience = 1ms;
   MonitorSettings settings;
   settings.log = settings.message = settings.hibernate = true;
 

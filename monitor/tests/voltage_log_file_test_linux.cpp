@@ -25,6 +25,8 @@ using testing::LogDirectory;
 using testing::ReadFile;
 
 constexpr double kSecond = 1.0 / 86400;
+// The order of lines, boxes and alarm is checked; a disk slow for a moment must not change it.
+constexpr std::chrono::hours kWaitForEveryLine{1};
 
 class Descriptor {
  public:
@@ -193,6 +195,7 @@ TEST_P(MonitorWithSomethingInTheLogsPlaceTest, RefusesItUntouchedAndGoesOnGuardi
   });
   MonitorServices services = world.Services();
   services.log = std::make_shared<FileVoltageLog>(world.regional);
+  services.log_patience = kWaitForEveryLine;
   MonitorSettings settings;
   settings.log = settings.message = settings.hibernate = true;
 
@@ -315,6 +318,7 @@ TEST_P(MonitorOnABadFileSystemTest, StopsLoggingAndStillRaisesTheAlarm) {
   });
   MonitorServices services = world.Services();
   services.log = std::make_shared<FileVoltageLog>(world.regional);
+  services.log_patience = kWaitForEveryLine;
   MonitorSettings settings;
   settings.log = settings.message = settings.hibernate = true;
 
