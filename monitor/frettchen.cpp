@@ -126,7 +126,7 @@ void Frettchen::TakeFirstReading(int32_t voltage) {
   u0_ = voltage;
   t0_ = services_.clock->Now();
   first_ = false;
-  if (logging_) WriteLog([text = voltage_text_](VoltageLog& log) { log.StartVoltageLog(text); });
+  if (logging_) WriteLog({.first = true, .elapsed_days = 0, .voltage_text = voltage_text_});
 }
 
 void Frettchen::TakeLaterReading(int32_t voltage) {
@@ -149,9 +149,7 @@ void Frettchen::TakeLaterReading(int32_t voltage) {
     }
   }
   if (logging_) {
-    WriteLog([elapsed = t - t0_, text = voltage_text_](VoltageLog& log) {
-      log.AppendVoltageLog(elapsed, text);
-    });
+    WriteLog({.first = false, .elapsed_days = t - t0_, .voltage_text = voltage_text_});
   }
 }
 

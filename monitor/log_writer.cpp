@@ -79,7 +79,12 @@ void LogWriter::Serve(const std::shared_ptr<Queue>& queue) {
     std::string failure;
     bool failed = false;
     try {
-      line.front()(*q.log);
+      const Line& next = line.front();
+      if (next.first) {
+        q.log->StartVoltageLog(next.voltage_text);
+      } else {
+        q.log->AppendVoltageLog(next.elapsed_days, next.voltage_text);
+      }
     } catch (const std::system_error& error) {
       failed = true;
       failure = error.code().message();

@@ -17,7 +17,11 @@ namespace cellwarden {
 // it without being waited for, to be written in order once the file system answers again.
 class LogWriter {
  public:
-  using Line = std::function<void(VoltageLog&)>;
+  struct Line {
+    bool first;  // begins the log afresh (StartVoltageLog); else it is added (AppendVoltageLog)
+    double elapsed_days;
+    std::string voltage_text;
+  };
   // Called once, when logging stops, with the reason in the system's words where it has any; on
   // the writer's thread, or on the monitor's when the queue overflows.
   using StopReport = std::function<void(const std::string& reason)>;
@@ -32,7 +36,7 @@ class LogWriter {
   LogWriter& operator=(const LogWriter&) = delete;
 
   // Queues `line` and waits until it is written, the patience is over or logging has stopped;
-  // no wait when earlier lines are still outstanding. False once logging has stopped: a line
+  // no wait when earlier lines are still outstanding. False once logging has stopped: the log
   // threw std::system_error, or too many lines were waiting. The thread starts at the first line.
   bool Write(Line line);
 

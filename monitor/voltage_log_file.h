@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "monitor/regional_settings.h"
 #include "monitor/voltage_log.h"
@@ -19,12 +18,6 @@ enum class LogOpening {
   kCreateOrTruncate,  // the first line of a monitor
   kAppendToExisting,  // every later line; a missing file is a failure, never created anew
 };
-
-// Refusals of the log's own, beside the system's error codes.
-enum class LogFileError {
-  kNotARegularFile = 1,  // something other than a plain file stands in the log's place
-};
-const std::error_category& LogFileErrors();
 
 // Opens the file, writes the line, has it reach stable storage and closes the file; meanwhile
 // others may read the file but not write it. A symbolic link or anything but a regular file in

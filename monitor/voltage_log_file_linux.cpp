@@ -11,6 +11,18 @@
 namespace cellwarden {
 namespace {
 
+// The refusal of what is no plain file has no errno of its own that says so.
+class NotARegularFileCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "voltage log"; }
+  std::string message(int) const override { return "not a regular file"; }
+};
+
+[[noreturn]] void ThrowNotARegularFile(const std::string& path) {
+  static const NotARegularFileCategory category;
+  throw std::system_error(1, category, path);
+}
+
 [[noreturn]] void ThrowErrno(const std::string& path) {
   throw std::system_error(errno, std::generic_category(), path);
 }
@@ -71,10 +83,7 @@ void LockAgainstOtherWriters(int fd, const std::string& path) {
 void RequireRegularFile(int fd, const std::string& path) {
   struct stat status {};
   if (::fstat(fd, &status) < 0) ThrowErrno(path);
-  if (!S_ISREG(status.st_mode)) {
-    throw std::system_error(static_cast<int>(LogFileError::kNotARegularFile), LogFileErrors(),
-                            path);
-  }
+  if (!S_ISREG(status.st_mode)) ThrowNotARegularFile(path);
 }
 
 // O_NONBLOCK only kept the open of a FIFO from waiting; the writes to the plain file may wait.

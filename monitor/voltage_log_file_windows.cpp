@@ -62,19 +62,12 @@ void WriteAll(HANDLE file, const std::string& text, const std::string& path) {
   }
 }
 
-void RequirePlainDiskFile(HANDLE file, const std::string& path) {
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (GetFileType(file) != FILE_TYPE_DISK) {
-    throw std::system_error(static_cast<int>(LogFileError::kNotARegularFile), LogFileErrors(),
-                            path);
-  }
-  if (!GetFileInformationByHandle(file, &information)) ThrowLastError(path);
+bool IsPlainDiskFile(HANDLE file) {
   constexpr DWORD kNotPlain =
       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-  if ((information.dwFileAttributes & kNotPlain) != 0) {
-    throw std::system_error(static_cast<int>(LogFileError::kNotARegularFile), LogFileErrors(),
-                            path);
-  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
+         (information.dwFileAttributes & kNotPlain) == 0;
 }
 
 }  // namespace
@@ -87,7 +80,11 @@ void WriteVoltageLogLine(const std::string& path, LogOpening opening, const std:
                              FILE_SHARE_READ, nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) ThrowLastError(path);
-  RequirePlainDiskFile(file.get(), path);
+  if (!IsPlainDiskFile(file.get())) {
+    // Told in the system's words for a file it cannot use.
+    SetLastError(ERROR_CANT_ACCESS_FILE);
+    ThrowLastError(path);
+  }
   if (create && !SetEndOfFile(file.get())) ThrowLastError(path);
   if (!create && !SetFilePointerEx(file.get(), LARGE_INTEGER{}, nullptr, FILE_END)) {
     ThrowLastError(path);

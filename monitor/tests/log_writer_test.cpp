@@ -78,7 +78,7 @@ class GatedLog final : public VoltageLog {
 };
 
 LogWriter::Line Append(const std::string& text) {
-  return [text](VoltageLog& log) { log.AppendVoltageLog(0, text); };
+  return {.first = false, .elapsed_days = 0, .voltage_text = text};
 }
 
 struct Reports {
