@@ -23,7 +23,7 @@ struct LogWriter::Queue {
   uint64_t queued = 0;   // lines handed in so far
   uint64_t done = 0;     // lines written, failed or thrown away
   bool stopped = false;  // for good
-  bool closing = false;  // the monitor has gone; the thread ends when the queue is empty
+  bool closing = false;  // the monitor has gone; the thread ends after the line in hand
 };
 
 LogWriter::LogWriter(std::shared_ptr<VoltageLog> log, std::chrono::milliseconds patience,
@@ -72,7 +72,7 @@ void LogWriter::Serve(const std::shared_ptr<Queue>& queue) {
   std::unique_lock lock(q.mutex);
   for (;;) {
     q.changed.wait(lock, [&q] { return !q.waiting.empty() || q.closing; });
-    if (q.waiting.empty()) return;
+    if (q.closing) return;
     std::list<Line> line;
     line.splice(line.begin(), q.waiting, q.waiting.begin());
     lock.unlock();

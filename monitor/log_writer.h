@@ -30,7 +30,8 @@ class LogWriter {
   static constexpr size_t kMaxWaitingLines = 720;
 
   LogWriter(std::shared_ptr<VoltageLog> log, std::chrono::milliseconds patience, StopReport report);
-  // Does not wait for a stalled line; the thread ends once the lines it still has are written.
+  // Does not wait for a stalled line: the thread ends once it has finished it. Lines still
+  // waiting are dropped, since the next monitor begins the log afresh.
   ~LogWriter();
   LogWriter(const LogWriter&) = delete;
   LogWriter& operator=(const LogWriter&) = delete;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "monitor/frettchen.h"
@@ -181,17 +182,22 @@ TEST(LogWriterTest, GivesUpOnAFileSystemThatTakesNoLineForAnHour) {
   EXPECT_THAT(rig.log->Lines(), ElementsAre("stalled"));
 }
 
-TEST(LogWriterTest, GoingAwayWaitsForNoStalledLineWhichStillReachesTheLog) {
+TEST(LogWriterTest, GoingAwayWaitsForNoStalledLineAndDropsTheLinesBehindIt) {
   auto log = std::make_shared<GatedLog>();
   log->Hold();
   {
     LogWriter writer(log, 1ms, [](const std::string&) {});
     writer.Write(Append("12000"));
+    ASSERT_TRUE(log->AwaitEntered(1));
     writer.Write(Append("11990"));
   }
   log->Release();
-  ASSERT_TRUE(log->AwaitLines(2));
-  EXPECT_THAT(log->Lines(), ElementsAre("12000", "11990"));
+  // The thread's share of the log goes with the thread.
+  for (int tries = 0; tries < 20000 && log.use_count() > 1; ++tries) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(log.use_count(), 1) << "the writer's thread has not ended";
+  EXPECT_THAT(log->Lines(), ElementsAre("12000"));
 }
 
 // The monitor with a log that never answers: every reading is shown and the alarm comes, and
