@@ -4,6 +4,17 @@
 
 namespace cellwarden {
 
+SteadyLocalClock::SteadyLocalClock(double start_days, std::unique_ptr<ElapsedTimeSource> elapsed)
+    : start_days_(start_days),
+      elapsed_(std::move(elapsed)),
+      start_nanoseconds_(elapsed_->Nanoseconds()) {}
+
+double SteadyLocalClock::Now() {
+  constexpr double kNanosecondsPerDay = 86400e9;
+  return start_days_ +
+         static_cast<double>(elapsed_->Nanoseconds() - start_nanoseconds_) / kNanosecondsPerDay;
+}
+
 double LocalDays(int year, int month, int day, int hour, int minute, int second, int millisecond) {
   using namespace std::chrono;
   constexpr sys_days kEpoch =

@@ -37,31 +37,12 @@ std::string HoursText(int64_t hours, const RegionalSettings& settings) {
   return settings.leading_zero_hours || hours >= 10 ? TwoDigits(hours) : std::to_string(hours);
 }
 
-// The first character of the separator, kept whole when it is a UTF-8 sequence: Linux locales
-// such as ja_JP.UTF-8 separate the hours with "時", and half of it is no text at all.
-std::string FirstCharacter(const std::string& text) {
-  if (text.empty()) return text;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  // 0xF8 and above begin no UTF-8 sequence: such a byte is a character of its own.
-  const size_t declared = lead >= 0xF8   ? 1
-                          : lead >= 0xF0 ? 4
-                          : lead >= 0xE0 ? 3
-                          : lead >= 0xC0 ? 2
-                                         : 1;
-  size_t length = 1;
-  while (length < declared && length < text.size() &&
-         (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-    ++length;
-  }
-  return text.substr(0, length);
-}
-
 }  // namespace
 
 std::string DurationText(double days, const RegionalSettings& settings) {
   const int64_t seconds = MillisecondOfDay(days) / 1000;
 
-  const std::string separator = FirstCharacter(settings.time_separator);
+  const std::string& separator = settings.time_separator;
   std::string text = HoursText(seconds / 3600, settings) + separator +
                      TwoDigits(seconds / 60 % 60) + separator + TwoDigits(seconds % 60);
   if (!settings.twelve_hour_clock) return text;

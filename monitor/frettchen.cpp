@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 #include "battery/battery_queries.h"
@@ -63,6 +62,14 @@ Frettchen::Frettchen(const MonitorSettings& settings, const MonitorDisplay& disp
       display_(display),
       services_(std::move(services)),
       hibernation_(*services_.power),
+      log_writer_(
+          services_.log, services_.log_patience,
+          [box = services_.message_box, journal = services_.journal](const std::string& reason) {
+            // The log is a record; guarding the battery matters more. Told once, without
+            // holding up the monitor, with the system's own words for what went wrong.
+            if (journal) journal->Record(JournalPriority::kWarning, LogStoppedLine(reason));
+            box->ShowWithoutWaiting(kLogStopped + reason);
+          }),
       logging_(settings.log) {}
 
 void Frettchen::FillCapacityLabel() {
@@ -159,7 +166,7 @@ void Frettchen::TakeFirstReading(int32_t voltage) {
   u0_ = voltage;
   t0_ = services_.clock->Now();
   first_ = false;
-  if (logging_) WriteLog([this](VoltageLog& log) { log.StartVoltageLog(voltage_text_); });
+  if (logging_) WriteLog({.first = true, .elapsed_days = 0, .voltage_text = voltage_text_});
 }
 
 void Frettchen::TakeLaterReading(int32_t voltage) {
@@ -182,20 +189,12 @@ void Frettchen::TakeLaterReading(int32_t voltage) {
     }
   }
   if (logging_) {
-    WriteLog([this, t](VoltageLog& log) { log.AppendVoltageLog(t - t0_, voltage_text_); });
+    WriteLog({.first = false, .elapsed_days = t - t0_, .voltage_text = voltage_text_});
   }
 }
 
-void Frettchen::WriteLog(const std::function<void(VoltageLog&)>& write) {
-  try {
-    write(*services_.log);
-  } catch (const std::system_error& failure) {
-    // The log is a record; guarding the battery matters more. Told once, without holding up the
-    // monitor, with the system's own words for what went wrong.
-    logging_ = false;
-    Record(JournalPriority::kWarning, LogStoppedLine(failure.code().message()));
-    services_.message_box->ShowWithoutWaiting(std::string(kLogStopped) + failure.code().message());
-  }
+void Frettchen::WriteLog(LogWriter::Line line) {
+  if (!log_writer_.Write(std::move(line))) logging_ = false;
 }
 
 void Frettchen::RaiseAlarm() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -16,6 +17,7 @@
 #include "battery/battery_driver.h"
 #include "monitor/clock.h"
 #include "monitor/journal.h"
+#include "monitor/log_writer.h"
 #include "monitor/monitor_display.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/regional_settings.h"
@@ -41,6 +43,8 @@ struct MonitorServices {
   // Where the alarm's sound runs, so that a stalled sound server holds the alarm up for a
   // bounded time only.
   std::shared_ptr<alarm::DeadlineRunner> sound_runner = alarm::DeadlineRunner::Create();
+  // How long a log line may hold up the cycle before the monitor goes on to its comparison.
+  std::chrono::milliseconds log_patience{2000};
 };
 
 // One monitoring run: reads the battery every five seconds, keeps the window's labels current,
@@ -76,6 +80,7 @@ class Frettchen {
   void WriteLog(const std::function<void(VoltageLog&)>& write);
   void EndEarly(const std::exception_ptr& failure);
   void Record(JournalPriority priority, const std::string& line);
+  void WriteLog(LogWriter::Line line);
   // Blocks until the UI thread has shown `text`, and a change kept for it before that.
   void ShowOnUi(TextControl* control, const std::string& text);
   // Keeps a change for the cycle's next ShowOnUi, so each cycle wakes the UI thread once.
@@ -86,6 +91,7 @@ class Frettchen {
   const MonitorDisplay display_;
   const MonitorServices services_;
   alarm::Hibernation hibernation_;
+  LogWriter log_writer_;
 
   std::string voltage_text_;
   bool logging_;  // cleared for good when the log cannot be written

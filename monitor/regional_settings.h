@@ -9,8 +9,10 @@ namespace cellwarden {
 // The parts of the user's regional settings that the program's texts use.
 struct RegionalSettings {
   bool twelve_hour_clock = false;
-  bool leading_zero_hours = true;    // "09:05:00" rather than "9:05:00"
-  std::string time_separator = ":";  // its first character stands between the numbers
+  bool leading_zero_hours = true;  // "09:05:00" rather than "9:05:00"
+  // The character between the numbers, whole by the multi-byte rules of the locale's code set;
+  // empty for none.
+  std::string time_separator = ":";
   std::string am_designator = "AM";
   std::string pm_designator = "PM";
   bool designator_first = false;  // "AM 9:05:00" rather than "9:05:00 AM"

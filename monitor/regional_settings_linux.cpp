@@ -1,6 +1,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cstdlib>
+
+#include "monitor/first_character_linux.h"
 #include "monitor/langinfo_settings.h"
 #include "monitor/regional_settings.h"
 
@@ -30,17 +33,49 @@ class CategoryLocale {
   locale_t locale_;
 };
 
+// The environment's name for a category: LC_ALL, then LC_<category>, then LANG.
+const char* LocaleNameFor(const char* category) {
+  for (const char* variable : {"LC_ALL", category, "LANG"}) {
+    const char* name = getenv(variable);
+    if (name != nullptr && name[0] != '\0') return name;
+  }
+  return "C";
+}
+
+// The code set the time texts are written in: the LC_TIME locale's, whatever LC_CTYPE says.
+class TimeTextCodeSet {
+ public:
+  TimeTextCodeSet() : locale_(newlocale(LC_CTYPE_MASK, LocaleNameFor("LC_TIME"), nullptr)) {
+    if (locale_ == nullptr) locale_ = newlocale(LC_CTYPE_MASK, "C", nullptr);
+  }
+  ~TimeTextCodeSet() {
+    if (locale_ != nullptr) freelocale(locale_);
+  }
+  TimeTextCodeSet(const TimeTextCodeSet&) = delete;
+  TimeTextCodeSet& operator=(const TimeTextCodeSet&) = delete;
+
+  std::string FirstCharacter(const std::string& text) const {
+    return FirstCharacterInLocale(text, locale_ != nullptr ? locale_ : LC_GLOBAL_LOCALE);
+  }
+
+ private:
+  locale_t locale_;
+};
+
 }  // namespace
 
 // Each category falls back on its own, so a missing LC_TIME locale keeps LC_NUMERIC's comma.
 RegionalSettings ReadRegionalSettings() {
   const CategoryLocale time(LC_TIME_MASK);
   const CategoryLocale numeric(LC_NUMERIC_MASK);
-  return RegionalSettingsFromLanginfo({.time_format = time.Item(T_FMT),
-                                       .am_pm_time_format = time.Item(T_FMT_AMPM),
-                                       .am = time.Item(AM_STR),
-                                       .pm = time.Item(PM_STR),
-                                       .radix = numeric.Item(RADIXCHAR)});
+  RegionalSettings settings =
+      RegionalSettingsFromLanginfo({.time_format = time.Item(T_FMT),
+                                    .am_pm_time_format = time.Item(T_FMT_AMPM),
+                                    .am = time.Item(AM_STR),
+                                    .pm = time.Item(PM_STR),
+                                    .radix = numeric.Item(RADIXCHAR)});
+  settings.time_separator = TimeTextCodeSet().FirstCharacter(settings.time_separator);
+  return settings;
 }
 
 }  // namespace cellwarden

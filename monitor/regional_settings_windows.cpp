@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "monitor/first_character_windows.h"
 #include "monitor/locale_info_settings.h"
 #include "monitor/regional_settings.h"
 
@@ -16,14 +17,18 @@ std::string LocaleText(LCTYPE type) {
 }  // namespace
 
 RegionalSettings ReadRegionalSettings() {
-  return RegionalSettingsFromLocaleInfo({.long_time_format = LocaleText(LOCALE_STIMEFORMAT),
-                                         .clock = LocaleText(LOCALE_ITIME),
-                                         .hour_leading_zero = LocaleText(LOCALE_ITLZERO),
-                                         .am = LocaleText(LOCALE_S1159),
-                                         .pm = LocaleText(LOCALE_S2359),
-                                         .designator_position = LocaleText(LOCALE_ITIMEMARKPOSN),
-                                         .time_separator = LocaleText(LOCALE_STIME),
-                                         .decimal_separator = LocaleText(LOCALE_SDECIMAL)});
+  RegionalSettings settings =
+      RegionalSettingsFromLocaleInfo({.long_time_format = LocaleText(LOCALE_STIMEFORMAT),
+                                      .clock = LocaleText(LOCALE_ITIME),
+                                      .hour_leading_zero = LocaleText(LOCALE_ITLZERO),
+                                      .am = LocaleText(LOCALE_S1159),
+                                      .pm = LocaleText(LOCALE_S2359),
+                                      .designator_position = LocaleText(LOCALE_ITIMEMARKPOSN),
+                                      .time_separator = LocaleText(LOCALE_STIME),
+                                      .decimal_separator = LocaleText(LOCALE_SDECIMAL)});
+  // GetLocaleInfoA answers in the ANSI code page.
+  settings.time_separator = FirstCharacterInCodePage(settings.time_separator, GetACP());
+  return settings;
 }
 
 }  // namespace cellwarden

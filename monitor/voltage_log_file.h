@@ -20,8 +20,9 @@ enum class LogOpening {
 };
 
 // Opens the file, writes the line, has it reach stable storage and closes the file; meanwhile
-// others may read the file but not write it. Throws std::system_error carrying the system's
-// error code, whose message is the system's own text.
+// others may read the file but not write it. A symbolic link or anything but a regular file in
+// the log's place is refused, never followed, emptied or waited on. Throws std::system_error
+// carrying the system's error code, whose message is the system's own text.
 void WriteVoltageLogLine(const std::string& path, LogOpening opening, const std::string& line);
 
 // The log in "vvf.txt" in the current directory, opened and closed around every line.

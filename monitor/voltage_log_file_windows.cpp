@@ -62,14 +62,30 @@ void WriteAll(HANDLE file, const std::string& text, const std::string& path) {
   }
 }
 
+bool IsPlainDiskFile(HANDLE file) {
+  constexpr DWORD kNotPlain =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  BY_HANDLE_FILE_INFORMATION information{};
+  return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
+         (information.dwFileAttributes & kNotPlain) == 0;
+}
+
 }  // namespace
 
 void WriteVoltageLogLine(const std::string& path, LogOpening opening, const std::string& line) {
   const bool create = opening == LogOpening::kCreateOrTruncate;
+  // A link or junction in the log's place is opened itself, not followed; the checks below then
+  // refuse it. The file is emptied only once it has been seen to be a plain disk file.
   LogHandle file(CreateFileA(path.c_str(), create ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
+                             FILE_SHARE_READ, nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) ThrowLastError(path);
+  if (!IsPlainDiskFile(file.get())) {
+    // Told in the system's words for a file it cannot use.
+    SetLastError(ERROR_CANT_ACCESS_FILE);
+    ThrowLastError(path);
+  }
+  if (create && !SetEndOfFile(file.get())) ThrowLastError(path);
   if (!create && !SetFilePointerEx(file.get(), LARGE_INTEGER{}, nullptr, FILE_END)) {
     ThrowLastError(path);
   }

@@ -45,23 +45,6 @@ uint32_t MillisecondOfDay(double days) {
   return static_cast<uint32_t>(quotient % kMillisecondsPerDay);
 }
 
-// A UTF-8 lead byte and the continuation bytes it announces; any other byte stands alone, as
-// it does when a decoder replaces what it cannot read one byte at a time.
-std::string FirstCharacter(const std::string& text) {
-  if (text.empty()) return text;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  size_t length = 1;
-  if ((lead & 0xE0) == 0xC0) length = 2;
-  if ((lead & 0xF0) == 0xE0) length = 3;
-  if ((lead & 0xF8) == 0xF0) length = 4;
-  size_t taken = 1;
-  while (taken < length && taken < text.size() &&
-         (static_cast<unsigned char>(text[taken]) & 0xC0) == 0x80) {
-    ++taken;
-  }
-  return text.substr(0, taken);
-}
-
 std::string Number(uint32_t value, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*u", digits, value);
@@ -72,7 +55,7 @@ std::string Model(double days, const RegionalSettings& settings) {
   const uint32_t seconds = MillisecondOfDay(days) / 1000;
   const uint32_t hours = seconds / 3600;
   const uint32_t shown_hours = settings.twelve_hour_clock ? (hours + 11) % 12 + 1 : hours;
-  const std::string separator = FirstCharacter(settings.time_separator);
+  const std::string& separator = settings.time_separator;
   const std::string time = Number(shown_hours, settings.leading_zero_hours ? 2 : 1) + separator +
                            Number(seconds / 60 % 60, 2) + separator + Number(seconds % 60, 2);
   if (!settings.twelve_hour_clock) return time;

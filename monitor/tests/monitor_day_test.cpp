@@ -174,6 +174,9 @@ TEST(MonitorDayTest, ADayOfReadingsIsLoggedAndEstimatedAndAllocatesAlikeEveryCyc
   world.pauser->SetHook([&at_pause](int, int32_t) { at_pause.push_back(CountedAllocations()); });
   MonitorServices services = world.Services();
   services.log = std::make_shared<FileVoltageLog>(world.regional);
+  // A day of virtual time passes in seconds: a disk that is slow for a moment would leave lines
+  // behind, which this test does not look at.
+  services.log_patience = std::chrono::hours(1);
   ReservedTextControl current(kReadings), label5(1), timeleft(kReadings), button2(1);
   MonitorSettings settings;
   settings.threshold_mv = kThreshold;

@@ -89,32 +89,49 @@ TEST_P(RegionalSettingsFromEnvironment, FollowLcTimeAndLcNumeric) {
 // Names starting with "x" are locales that no system has.
 INSTANTIATE_TEST_SUITE_P(
     Table, RegionalSettingsFromEnvironment,
-    ::testing::Values(EnvironmentCase{"C", "C", nullptr, nullptr, nullptr, "13:05:09",
-                                      "41340 mWh - 86.12%"},
-                      EnvironmentCase{"CUtf8", "C.UTF-8", nullptr, nullptr, nullptr, "13:05:09",
-                                      "41340 mWh - 86.12%"},
-                      EnvironmentCase{"enUS", "en_US.UTF-8", nullptr, nullptr, nullptr,
-                                      "01:05:09 PM", "41340 mWh - 86.12%"},
-                      EnvironmentCase{"deDE", "de_DE.UTF-8", nullptr, nullptr, nullptr, "13:05:09",
-                                      "41340 mWh - 86,12%"},
-                      EnvironmentCase{"enGB", "en_GB.UTF-8", nullptr, nullptr, nullptr, "13:05:09",
-                                      "41340 mWh - 86.12%"},
-                      EnvironmentCase{"nothingSet", nullptr, nullptr, nullptr, nullptr, "13:05:09",
-                                      "41340 mWh - 86.12%"},
-                      EnvironmentCase{"langOnly", nullptr, nullptr, nullptr, "de_DE.UTF-8",
-                                      "13:05:09", "41340 mWh - 86,12%"},
-                      // Each category from its own variable.
-                      EnvironmentCase{"timeAndNumericApart", nullptr, "en_US.UTF-8", "de_DE.UTF-8",
-                                      nullptr, "01:05:09 PM", "41340 mWh - 86,12%"},
-                      EnvironmentCase{"lcAllOverridesTheRest", "de_DE.UTF-8", "en_US.UTF-8",
-                                      "en_US.UTF-8", nullptr, "13:05:09", "41340 mWh - 86,12%"},
-                      // A locale that is not installed reads as "C", and only in its own category.
-                      EnvironmentCase{"missingLocale", "xx_XX.UTF-8", nullptr, nullptr, nullptr,
-                                      "13:05:09", "41340 mWh - 86.12%"},
-                      EnvironmentCase{"missingTimeLocale", nullptr, "xx_XX.UTF-8", "de_DE.UTF-8",
-                                      nullptr, "13:05:09", "41340 mWh - 86,12%"},
-                      EnvironmentCase{"missingNumericLocale", nullptr, "en_US.UTF-8", "xx_XX.UTF-8",
-                                      nullptr, "01:05:09 PM", "41340 mWh - 86.12%"}),
+    ::testing::Values(
+        EnvironmentCase{"C", "C", nullptr, nullptr, nullptr, "13:05:09", "41340 mWh - 86.12%"},
+        EnvironmentCase{"CUtf8", "C.UTF-8", nullptr, nullptr, nullptr, "13:05:09",
+                        "41340 mWh - 86.12%"},
+        EnvironmentCase{"enUS", "en_US.UTF-8", nullptr, nullptr, nullptr, "01:05:09 PM",
+                        "41340 mWh - 86.12%"},
+        EnvironmentCase{"deDE", "de_DE.UTF-8", nullptr, nullptr, nullptr, "13:05:09",
+                        "41340 mWh - 86,12%"},
+        EnvironmentCase{"enGB", "en_GB.UTF-8", nullptr, nullptr, nullptr, "13:05:09",
+                        "41340 mWh - 86.12%"},
+        // Separators whole in the code set of the LC_TIME locale: 時 in EUC-JP and
+        // UTF-8, also where LC_CTYPE names another code set.
+        EnvironmentCase{"jaJpEucJp", "ja_JP.eucJP", nullptr, nullptr, nullptr,
+                        "13\xbb\xfe"
+                        "05\xbb\xfe"
+                        "09",
+                        "41340 mWh - 86.12%"},
+        EnvironmentCase{"jaJpEucJpTimeInUtf8Ctype", nullptr, "ja_JP.eucJP", nullptr, "en_US.UTF-8",
+                        "13\xbb\xfe"
+                        "05\xbb\xfe"
+                        "09",
+                        "41340 mWh - 86.12%"},
+        EnvironmentCase{"jaJpUtf8", "ja_JP.UTF-8", nullptr, nullptr, nullptr,
+                        "13\xe6\x99\x82"
+                        "05\xe6\x99\x82"
+                        "09",
+                        "41340 mWh - 86.12%"},
+        EnvironmentCase{"nothingSet", nullptr, nullptr, nullptr, nullptr, "13:05:09",
+                        "41340 mWh - 86.12%"},
+        EnvironmentCase{"langOnly", nullptr, nullptr, nullptr, "de_DE.UTF-8", "13:05:09",
+                        "41340 mWh - 86,12%"},
+        // Each category from its own variable.
+        EnvironmentCase{"timeAndNumericApart", nullptr, "en_US.UTF-8", "de_DE.UTF-8", nullptr,
+                        "01:05:09 PM", "41340 mWh - 86,12%"},
+        EnvironmentCase{"lcAllOverridesTheRest", "de_DE.UTF-8", "en_US.UTF-8", "en_US.UTF-8",
+                        nullptr, "13:05:09", "41340 mWh - 86,12%"},
+        // A locale that is not installed reads as "C", and only in its own category.
+        EnvironmentCase{"missingLocale", "xx_XX.UTF-8", nullptr, nullptr, nullptr, "13:05:09",
+                        "41340 mWh - 86.12%"},
+        EnvironmentCase{"missingTimeLocale", nullptr, "xx_XX.UTF-8", "de_DE.UTF-8", nullptr,
+                        "13:05:09", "41340 mWh - 86,12%"},
+        EnvironmentCase{"missingNumericLocale", nullptr, "en_US.UTF-8", "xx_XX.UTF-8", nullptr,
+                        "01:05:09 PM", "41340 mWh - 86.12%"}),
     [](const ::testing::TestParamInfo<EnvironmentCase>& case_info) {
       return case_info.param.name;
     });

@@ -17,6 +17,8 @@ using testing::ReadFile;
 using testing::WriteFile;
 
 constexpr double kSecond = 1.0 / 86400;
+// The order of lines, boxes and alarm is checked; a disk slow for a moment must not change it.
+constexpr std::chrono::hours kWaitForEveryLine{1};
 
 RegionalSettings UsStyle() {
   RegionalSettings settings;
@@ -82,6 +84,7 @@ struct LoggingMonitor {
   void Run(bool log) {
     MonitorServices services = world.Services();
     services.log = std::make_shared<FileVoltageLog>(world.regional);
+    services.log_patience = kWaitForEveryLine;
     MonitorSettings settings;
     settings.log = log;
     settings.message = true;

@@ -1,10 +1,12 @@
-// The log on real Linux file systems: locks, a read-only and a full file system.
+// The log on real Linux file systems: locks, what may stand in its place, a read-only and a
+// full file system.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +25,8 @@ using testing::LogDirectory;
 using testing::ReadFile;
 
 constexpr double kSecond = 1.0 / 86400;
+// The order of lines, boxes and alarm is checked; a disk slow for a moment must not change it.
+constexpr std::chrono::hours kWaitForEveryLine{1};
 
 class Descriptor {
  public:
@@ -38,23 +42,70 @@ class Descriptor {
   int fd_;
 };
 
-struct LockCase {
+// Another process that holds the log open, and a lock on it if `lock_command` is not 0, until
+// it goes out of scope. A process of its own: a record lock of this one would go with the first
+// close of any descriptor of the file here.
+class OtherProcess {
+ public:
+  OtherProcess(int access, int lock_command) {
+    int ready[2];
+    if (::pipe(ready) < 0 || ::pipe(release_) < 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release_[1]);
+      const int fd = ::open("vvf.txt", access);
+      struct flock whole_file {};
+      whole_file.l_type = F_WRLCK;
+      whole_file.l_whence = SEEK_SET;
+      const char held =
+          fd >= 0 && (lock_command == 0 || ::fcntl(fd, lock_command, &whole_file) == 0);
+      if (::write(ready[1], &held, 1) == 1) {
+        char ignored;
+        while (::read(release_[0], &ignored, 1) > 0) {
+        }
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release_[0]);
+    char held = 0;
+    held_ = ::read(ready[0], &held, 1) == 1 && held;
+    ::close(ready[0]);
+  }
+  ~OtherProcess() {
+    ::close(release_[1]);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  OtherProcess(const OtherProcess&) = delete;
+  OtherProcess& operator=(const OtherProcess&) = delete;
+
+  bool holds() const { return held_; }
+
+ private:
+  int release_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+struct OtherCase {
   const char* name;
-  int other_lock;
+  int access;
+  int lock_command;  // 0: takes no lock
   bool append_works;
 };
 
-void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OtherCase& c, std::ostream* os) { *os << c.name; }
 
-class VoltageLogLockTest : public ::testing::TestWithParam<LockCase> {};
+class VoltageLogLockTest : public ::testing::TestWithParam<OtherCase> {};
 
 TEST_P(VoltageLogLockTest, OthersMayReadAlongButNotWrite) {
-  const LockCase& c = GetParam();
+  const OtherCase& c = GetParam();
   LogDirectory directory;
   FileVoltageLog log(std::make_shared<RegionalSettingsSnapshot>());
   log.StartVoltageLog("12000");
-  const Descriptor other(::open("vvf.txt", O_RDONLY));
-  ASSERT_EQ(::flock(other.get(), c.other_lock | LOCK_NB), 0);
+  const OtherProcess other(c.access, c.lock_command);
+  ASSERT_TRUE(other.holds());
 
   if (c.append_works) {
     log.AppendVoltageLog(5 * kSecond, "11990");
@@ -66,12 +117,115 @@ TEST_P(VoltageLogLockTest, OthersMayReadAlongButNotWrite) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locks, VoltageLogLockTest,
-                         ::testing::Values(LockCase{"reader", LOCK_SH, true},
-                                           LockCase{"writer", LOCK_EX, false}),
-                         [](const ::testing::TestParamInfo<LockCase>& case_info) {
-                           return case_info.param.name;
-                         });
+// Both kinds of write lock that other programs take keep the log out.
+INSTANTIATE_TEST_SUITE_P(
+    Locks, VoltageLogLockTest,
+    ::testing::Values(OtherCase{"readerWithoutLock", O_RDONLY, 0, true},
+                      OtherCase{"writerWithOpenFileLock", O_WRONLY, F_OFD_SETLK, false},
+                      OtherCase{"writerWithRecordLock", O_WRONLY, F_SETLK, false}),
+    [](const ::testing::TestParamInfo<OtherCase>& case_info) { return case_info.param.name; });
+
+// What may stand in the log's place in a directory others can write, and what the monitor must
+// do: refuse it, leave it as it is, tell why, and go on guarding.
+struct PlaceCase {
+  const char* name;
+  int from_pause;      // 0: there before the first line; 1: replaces the log after it
+  int (*put)();        // puts it in place; returns a descriptor to hold open, or -1
+  std::string reason;  // the box's reason
+  void (*expect_untouched)();
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kVictimBytes = "another user's file\r\n\0\xff";
+const std::string kVictim(kVictimBytes, 24);
+
+int LinkToVictim() {
+  testing::WriteFile("victim", kVictim);
+  std::filesystem::remove("vvf.txt");
+  std::filesystem::create_symlink("victim", "vvf.txt");
+  return -1;
+}
+
+int DanglingLink() {
+  std::filesystem::create_symlink("nowhere", "vvf.txt");
+  return -1;
+}
+
+int Fifo() {
+  std::filesystem::remove("vvf.txt");
+  EXPECT_EQ(::mkfifo("vvf.txt", 0666), 0) << strerror(errno);
+  return -1;
+}
+
+// With a reader at the other end the open itself goes through; the type of the file is what
+// keeps the log out of it.
+int FifoWithAReader() {
+  Fifo();
+  return ::open("vvf.txt", O_RDONLY | O_NONBLOCK);
+}
+
+int Directory() {
+  std::filesystem::create_directory("vvf.txt");
+  return -1;
+}
+
+void ExpectVictimUnchanged() {
+  EXPECT_TRUE(std::filesystem::is_symlink("vvf.txt"));
+  EXPECT_EQ(ReadFile("victim"), kVictim);
+}
+void ExpectNothingMade() {
+  EXPECT_TRUE(std::filesystem::is_symlink("vvf.txt"));
+  EXPECT_FALSE(std::filesystem::exists("nowhere"));
+}
+void ExpectFifoLeft() { EXPECT_TRUE(std::filesystem::is_fifo("vvf.txt")); }
+void ExpectEmptyDirectory() { EXPECT_TRUE(std::filesystem::is_empty("vvf.txt")); }
+
+class MonitorWithSomethingInTheLogsPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(MonitorWithSomethingInTheLogsPlaceTest, RefusesItUntouchedAndGoesOnGuarding) {
+  const PlaceCase& c = GetParam();
+  LogDirectory directory;
+  int held = -1;
+  if (c.from_pause == 0) held = c.put();
+  testing::FakeWorld world;
+  world.battery->Change([](testing::FakeBattery& b) { b.voltages = {12000, 11000, 10000, 9000}; });
+  world.pauser->SetHook([&](int number, int32_t) {
+    if (number == c.from_pause) held = c.put();
+  });
+  MonitorServices services = world.Services();
+  services.log = std::make_shared<FileVoltageLog>(world.regional);
+  services.log_patience = kWaitForEveryLine;
+  MonitorSettings settings;
+  settings.log = settings.message = settings.hibernate = true;
+
+  auto monitor = Frettchen::Create(settings, world.Display(), services);
+  world.RunUntilEnded(*monitor);
+  const Descriptor reader(held);
+
+  const auto calls = world.calls->Calls();
+  EXPECT_EQ(std::count(
+                calls.begin(), calls.end(),
+                "MessageWithoutWaiting vvf.txt could not be written, logging stopped: " + c.reason),
+            1);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls.back(), "Hibernate 1 0 0");
+  EXPECT_THAT(world.current.History(), ::testing::ElementsAre("12000", "11000", "10000", "9000"));
+  c.expect_untouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, MonitorWithSomethingInTheLogsPlaceTest,
+    ::testing::Values(
+        PlaceCase{"linkToAVictim", 0, LinkToVictim, strerror(ELOOP), ExpectVictimUnchanged},
+        PlaceCase{"linkToAVictimAfterTheFirstLine", 1, LinkToVictim, strerror(ELOOP),
+                  ExpectVictimUnchanged},
+        PlaceCase{"danglingLink", 0, DanglingLink, strerror(ELOOP), ExpectNothingMade},
+        PlaceCase{"fifo", 0, Fifo, strerror(ENXIO), ExpectFifoLeft},
+        PlaceCase{"fifoWithAReader", 0, FifoWithAReader, "not a regular file", ExpectFifoLeft},
+        PlaceCase{"fifoAfterTheFirstLine", 1, Fifo, "not a regular file", ExpectFifoLeft},
+        PlaceCase{"directory", 0, Directory, strerror(EISDIR), ExpectEmptyDirectory}),
+    [](const ::testing::TestParamInfo<PlaceCase>& case_info) { return case_info.param.name; });
 
 // A small tmpfs of its own, made the current directory; skips the test where nothing can be
 // mounted.
@@ -164,6 +318,7 @@ TEST_P(MonitorOnABadFileSystemTest, StopsLoggingAndStillRaisesTheAlarm) {
   });
   MonitorServices services = world.Services();
   services.log = std::make_shared<FileVoltageLog>(world.regional);
+  services.log_patience = kWaitForEveryLine;
   MonitorSettings settings;
   settings.log = settings.message = settings.hibernate = true;
 

@@ -69,5 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   false}),
     [](const ::testing::TestParamInfo<SharingCase>& case_info) { return case_info.param.name; });
 
+// A link in the log's place, where the file system has them, is refused and its target left as it
+// was, byte for byte.
+TEST(VoltageLogFileWindowsTest, ALinkInTheLogsPlaceIsRefusedAndItsTargetKept) {
+  testing::LogDirectory directory;
+  const std::string victim("another user's file\r\n\0\xff", 24);
+  testing::WriteFile("victim", victim);
+  // Wine 8 reports success and makes nothing; Windows needs the right to make links.
+  if (!CreateSymbolicLinkA("vvf.txt", "victim", 0) ||
+      GetFileAttributesA("vvf.txt") == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "no symbolic link can be made here";
+  }
+  FileVoltageLog log(std::make_shared<RegionalSettingsSnapshot>());
+
+  EXPECT_THROW(log.StartVoltageLog("12000"), std::system_error);
+  EXPECT_THROW(log.AppendVoltageLog(5 * kSecond, "11990"), std::system_error);
+  EXPECT_EQ(testing::ReadFile("victim"), victim);
+}
+
 }  // namespace
 }  // namespace cellwarden
