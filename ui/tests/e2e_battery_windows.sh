@@ -86,6 +86,32 @@ click_control() {
     click 1
 }
 
+# Which restart indicator is checked, 1 or 2: each restart moves it.
+indicator() {
+  inspect "$caption" | awk -F'|' '$1 == "Button" && $2 ~ /^94,52,/ {print ($3 ~ /checked/) ? 1 : 2}'
+}
+indicator_moved_from() { [[ $(indicator) != "$1" ]]; }
+log_ticked() { inspect "$caption" | grep -q '^Button|163,2,[^|]*|[^|]*checked [^|]*|log$'; }
+
+# A click that reaches the window before it takes input is lost, so each of these clicks until
+# the window shows its effect. The restart waits 2.5 s before it moves the indicator.
+restart_monitor() {
+  local before
+  before=$(indicator)
+  for _ in 1 2 3; do
+    click_control Button 6 48
+    eventually 6 indicator_moved_from "$before" && return 0
+  done
+  fail "the start button does not restart the monitor"
+}
+tick_log() {
+  for _ in 1 2 3; do
+    click_control Button 163 2
+    eventually 2 log_ticked && return 0
+  done
+  fail "the log box does not take the click"
+}
+
 click_tray_icon() {
   local ix iy
   read -r ix iy <<<"$(absolute_origin "$(tray_icon)")"
@@ -196,18 +222,15 @@ check_label5() {
   eventually 10 shows current 12000 || fail "the first reading is not shown"
   shows label5 n/A || fail "Label5 does not keep 'n/A'"
   set_battery FailInformation=
-  click_control Button 6 48
+  restart_monitor
   eventually 10 shows label5 '41340 mWh - 86.12%' || fail "the restart does not fill Label5"
   set_battery FailInformation=0xC0000001
-  click_control Button 6 48
-  # The restart waits 2.5 s before it makes the new monitor.
-  sleep 4
+  restart_monitor
   shows label5 '41340 mWh - 86.12%' || fail "a refused query after a restart changes Label5"
 
   echo "a capacity text that cannot be built keeps Label5, and the new monitor guards"
   set_battery FailInformation= DesignedCapacity=0 FullChargedCapacity=27
-  click_control Button 6 48
-  sleep 4
+  restart_monitor
   shows label5 '41340 mWh - 86.12%' || fail "Label5 changed when its text could not be built"
   set_battery Voltage=11800
   eventually 8 shows current 11800 || fail "no monitor reads after the capacity text failed"
@@ -223,8 +246,8 @@ check_log() {
   set_battery Voltage=12000
   start_in "$dir" "$program" 9300 0 0 0 0
   cmp -s "$log" <(printf 'a line of an earlier run\r\n') || fail "the log was touched without 'log'"
-  click_control Button 163 2
-  click_control Button 6 48
+  tick_log
+  restart_monitor
   eventually 10 bash -c "[[ -s '$log' ]] && ! grep -q earlier '$log'" ||
     fail "the log is not emptied at the start: $(cat -A "$log")"
   set_battery Voltage=11950
@@ -241,7 +264,16 @@ check_log() {
   grep -qvx $'[0-9]\\{1,2\\}:[0-9][0-9]:[0-9][0-9] [AP]M 1[12][0-9]\\{3\\}\r' "$log" &&
     fail "a line is not '<elapsed> <mV>' with CR LF"
   grep -q $' 11950\r$' "$log" || fail "the new voltage is not logged"
-  true
+
+  echo "the log in the prefix's own time format"
+  wine reg add 'HKCU\Control Panel\International' /v sTimeFormat /d HH.mm.ss /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Control Panel\International' /v sTime /d . /f </dev/null >/dev/null 2>&1
+  start_in "$dir" "$program" 9300 0 0 0 0
+  tick_log
+  restart_monitor
+  eventually 10 bash -c "[[ \$(head -n1 '$log') == $'00.00.00 11950\r' ]]" ||
+    fail "first line in the format HH.mm.ss: $(head -n1 "$log" | cat -A)"
+  close_program
 }
 
 # Wine 8.0 keeps a program's mixer volume in the program (PulseAudio gets no session volume) and
@@ -262,7 +294,7 @@ check_alarm() {
     fail "volume set to: $(volume_calls "$workdir/program.log" | tr '\n' ' ')"
   close_box
   set_battery Voltage=12000
-  click_control Button 6 48
+  restart_monitor
   eventually 10 shows button2 actualize || fail "a new monitor does not set 'actualize'"
   close_program
 
