@@ -23,6 +23,7 @@ cleanup() {
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 # A server started by Wine itself would hold the caller's output open.
 wineserver </dev/null >/dev/null 2>&1 || true
 
