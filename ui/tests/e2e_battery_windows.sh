@@ -121,6 +121,9 @@ click_tray_icon() {
 # The program's message boxes are titled "Cellwarden"; box_says TEXT is true while one shows it.
 box_says() {
   inspect Cellwarden | awk -F'|' -v t="$1" '$1 == "Static" && $4 == t {found = 1} END {exit !found}'; }
+box_starts_with() {
+  inspect Cellwarden | awk -F'|' -v t="$1" '$1 == "Static" && index($4, t) == 1 {found = 1} END {exit !found}'
+}
 no_box() { ! inspect Cellwarden >/dev/null; }
 # Clicks the box's OK button.
 close_box() {
@@ -273,6 +276,15 @@ check_log() {
   restart_monitor
   eventually 10 bash -c "[[ \$(head -n1 '$log') == $'00.00.00 11950\r' ]]" ||
     fail "first line in the format HH.mm.ss: $(head -n1 "$log" | cat -A)"
+
+  echo "a log taken away stops the logging, is told, and the monitor guards on"
+  rm "$log"
+  eventually 10 box_starts_with 'vvf.txt could not be written, logging stopped: ' ||
+    fail "no box about the log"
+  set_battery Voltage=11900
+  eventually 8 shows current 11900 || fail "the monitor stopped with the log"
+  [[ ! -e $log ]] || fail "the log was made again"
+  close_box
   close_program
 }
 
