@@ -49,11 +49,13 @@ eventually() {
 inspect() { wine "$tools/cellwarden_window_inspector.exe" "$1" </dev/null 2>/dev/null | tr -d '\r'; }
 
 # The text of the control of CLASS whose client rectangle has the given left (or, for the
-# right-aligned voltage labels, right) edge and top, as the inspector prints it.
+# right-aligned voltage labels, right) edge and top, as the inspector prints it; "<none>" when
+# there is no such control.
 control_text() {
   local class=$1 edge=$2 value=$3 top=$4
   inspect "$caption" | awk -F'|' -v c="$class" -v e="$edge" -v v="$value" -v t="$top" '
-    $1 == c {split($2, r, ","); if (r[2] == t && ((e == "left" && r[1] == v) || (e == "right" && r[3] == v))) {print $4; exit}}'
+    $1 == c {split($2, r, ","); if (r[2] == t && ((e == "left" && r[1] == v) || (e == "right" && r[3] == v))) {print $4; found = 1; exit}}
+    END {if (!found) print "<none>"}'
 }
 current() { control_text Static right 269 2; }
 label5() { control_text Static left 164 76; }
@@ -215,6 +217,26 @@ check_readings() {
   set_battery Voltage=9299
   eventually 8 shows button2 'start monitoring' || fail "no alarm after the battery came back"
   shows current 9299 || fail "the alarm's reading is not shown"
+  close_program
+}
+
+# Started without a battery, the monitor waits for one, reads past a voltage the driver does
+# not know, and raises the alarm once a low one comes.
+check_late_battery() {
+  battery remove >/dev/null || fail "the battery cannot be removed"
+  start_in "$workdir/run" "$program" 9300 0 0 0 0
+  sleep 7
+  program_ended && fail "the program ended without a battery"
+  shows current 0 || fail "a reading without a battery"
+  shows label5 '' || fail "Label5 is not emptied without a battery"
+  battery install "$(winepath -w "$(dirname "$battery_tool")/test_battery.inf")" >/dev/null ||
+    fail "the battery cannot be put in"
+  set_battery Voltage=4294967295
+  sleep 7
+  shows current 0 || fail "the unknown voltage is shown"
+  set_battery Voltage=9000
+  eventually 8 shows button2 'start monitoring' || fail "no alarm from the battery put in late"
+  shows current 9000 || fail "the alarm's reading is not shown"
   close_program
 }
 
@@ -401,7 +423,7 @@ check_window() {
 }
 
 case $check in
-  readings | label5 | log | alarm | hibernation | window) "check_$check" ;;
+  readings | late_battery | label5 | log | alarm | hibernation | window) "check_$check" ;;
   *) fail "no such check" ;;
 esac
 echo "PASS ($check)"
