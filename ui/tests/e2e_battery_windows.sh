@@ -114,10 +114,12 @@ tick_log() {
   fail "the log box does not take the click"
 }
 
+# click_tray_icon [BUTTON [CLICK-OPTIONS...]]: the left button when none is given.
 click_tray_icon() {
-  local ix iy
+  local ix iy button=${1:-1}
+  shift || true
   read -r ix iy <<<"$(absolute_origin "$(tray_icon)")"
-  xdotool mousemove $((ix + 12)) $((iy + 12)) click 1
+  xdotool mousemove $((ix + 12)) $((iy + 12)) click "$@" "$button"
 }
 
 # The program's message boxes are titled "Cellwarden"; box_says TEXT is true while one shows it.
@@ -397,6 +399,19 @@ check_window() {
   sleep 1
   maximised && fail "the window comes back maximised"
   [[ $(inspect "$caption" | head -n1) == 'client 318x113' ]] || fail "the window comes back at another size"
+
+  echo "right and middle clicks on the icon change nothing; a double click acts as one click"
+  xdotool windowminimize "$window"
+  eventually 10 icon_docked || fail "no icon in the tray"
+  click_tray_icon 3
+  click_tray_icon 2
+  sleep 2
+  window_hidden || fail "the window comes back after a right or middle click"
+  icon_docked || fail "the icon goes after a right or middle click"
+  click_tray_icon 1 --repeat 2
+  eventually 10 window_shown || fail "the window does not come back after a double click"
+  eventually 10 icon_gone || fail "the icon stays after a double click"
+  window=$(main_window)
 
   echo "the icon goes at the end of the session"
   xdotool windowminimize "$window"
