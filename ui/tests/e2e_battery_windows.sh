@@ -279,7 +279,7 @@ check_log() {
     fail "the log is not emptied at the start: $(cat -A "$log")"
   set_battery Voltage=11950
   eventually 15 bash -c "[[ \$(grep -c . '$log') -ge 3 ]]" || fail "the log does not grow: $(cat -A "$log")"
-  # Another process reads it while the program writes it.
+  # Another process reads it while the program runs and logs.
   local seen
   seen=$(cd "$dir" && wine cmd /c type vvf.txt </dev/null 2>/dev/null) || fail "another process cannot read the log"
   [[ $seen == *12000* ]] || fail "another process reads '$seen'"
