@@ -243,6 +243,14 @@ check_late_battery() {
 }
 
 check_label5() {
+  echo "at start-up, a capacity text that cannot be built leaves 'n/A', and the monitor guards"
+  set_battery DesignedCapacity=0
+  start_in "$workdir/run" "$program" 9300 0 0 0 0
+  eventually 10 shows current 12000 || fail "the first reading is not shown"
+  shows label5 n/A || fail "Label5 does not keep 'n/A'"
+  close_program
+  set_battery DesignedCapacity=
+
   echo "a refused information query keeps the label's text"
   set_battery FailInformation=0xC0000001
   start_in "$workdir/run" "$program" 9300 0 0 0 0
