@@ -5,30 +5,49 @@ JOBS ?= $(shell nproc)
 # Each step already runs in parallel inside; steps run one after the other.
 .NOTPARALLEL:
 
-.PHONY: deps build run demo test windows fuzz check-fuzz bench format format-check
+.PHONY: deps deps-program deps-windows build build-program run demo package test windows fuzz \
+	check-fuzz bench format format-check
 
+# Every package list (tools/packages/*.txt).
 deps:
 	tools/install-deps.sh
+
+# Only what builds and runs the Linux program, and the virtual display where there is none.
+deps-program:
+	tools/install-deps.sh program $(if $(DISPLAY)$(WAYLAND_DISPLAY),,display)
+
+deps-windows:
+	tools/install-deps.sh program windows
 
 build:
 	cmake --preset linux
 	cmake --build --preset linux -j$(JOBS)
 
+# The program and its installed commands alone: no tests, no benchmarks, so none of their packages.
+build-program:
+	cmake --preset linux -DCELLWARDEN_TESTS=OFF -DCELLWARDEN_BENCHMARKS=OFF
+	cmake --build --preset linux -j$(JOBS)
+
 # Without a display the window runs on a virtual one and its texts are printed.
-run: deps build
+run: deps-program build-program
 	tools/show-window.sh build/linux/cellwarden
 
 # The program on a battery that drains within a minute and crosses this threshold, with the
-# warning message on. Without a display its window's texts are printed on the terminal.
-demo: deps build
-	tools/show-window.sh tools/demo-battery.sh build/linux/cellwarden 11500 1 0 0 0
+# warning message and the log on; then the log's curve is drawn. Without a display its window's
+# texts are printed on the terminal.
+demo: deps-program build-program
+	tools/demo.sh build/linux build/demo-curve.png
+
+# build/linux/cellwarden_<version>_<arch>.deb
+package: deps-program build-program
+	cd build/linux && cpack -G DEB
 
 # Everything CI checks. Stops at the first failure.
 test: deps
 	$(MAKE) format-check
 	$(MAKE) check-linux check-asan check-tsan check-fuzz check-win32 build-win64
 
-windows: build-win32 build-win64
+windows: deps-windows build-win32 build-win64
 
 # The figures in the README (a few minutes): the reading chain, the program's running costs
 # beside a minimal Qt program's, the Windows programs' size and imports.

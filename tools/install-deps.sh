@@ -1,22 +1,36 @@
 #!/bin/bash
-# install-deps.sh [--dry-run] [--list FILE]
-# Installs the Debian packages in FILE (tools/debian-packages.txt) that are missing. When none is
-# missing it does nothing, needs no root and asks no mirror. --dry-run prints the commands that
-# would run.
+# install-deps.sh [--dry-run] [--list FILE]... [NAME...]
+# Installs the missing Debian packages of the lists named (tools/packages/NAME.txt: program,
+# display, windows, tests) and of each FILE; with neither, of every list in tools/packages. When
+# none is missing it does nothing, needs no root and asks no mirror. --dry-run prints the commands
+# that would run.
 set -euo pipefail
 
-list=$(dirname "$0")/debian-packages.txt
+lists_dir=$(dirname "$0")/packages
+usage="usage: $0 [--dry-run] [--list FILE]... [NAME...], NAME one of:"
+usage+=" $(cd "$lists_dir" && ls -- *.txt | sed 's/\.txt$//' | tr '\n' ' ')"
+lists=()
 dry_run=false
 while [[ $# -gt 0 ]]; do
   case $1 in
     --dry-run) dry_run=true ;;
-    --list) list=$2; shift ;;
-    *) echo "usage: $0 [--dry-run] [--list FILE]" >&2; exit 2 ;;
+    --list) lists+=("$2"); shift ;;
+    -*) echo "$usage" >&2; exit 2 ;;
+    *)
+      if [[ ! -f $lists_dir/$1.txt ]]; then
+        echo "install-deps: no package list named $1" >&2
+        echo "$usage" >&2
+        exit 2
+      fi
+      lists+=("$lists_dir/$1.txt")
+      ;;
   esac
   shift
 done
+[[ ${#lists[@]} -gt 0 ]] || lists=("$lists_dir"/*.txt)
 
-mapfile -t packages < <(sed 's/#.*//' "$list" | tr -s ' \t' '\n\n' | grep -v '^$' || true)
+# A package in two lists is asked for once.
+mapfile -t packages < <(sed 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n\n' | grep -v '^$' | sort -u || true)
 
 installed() {
   [[ $(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null) == ii* ]]

@@ -6,21 +6,52 @@
 # runs on a virtual X server of its own, and its texts, read over the accessibility bus, are
 # printed here whenever they change; the run ends soon after the monitor has ended (the alarm),
 # or with Ctrl-C.
+#
+# show-window.sh --log COMMAND...: the same with the box "log" checked and monitoring started
+# again, so that the readings go to vvf.txt; on a display of the user's, the user is asked to.
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
+on_virtual_display=false
 if [[ ${1:-} == --print-window ]]; then
-  shift  # now on the virtual display
+  on_virtual_display=true
+  shift
+fi
+log=()
+if [[ ${1:-} == --log ]]; then
+  log=(--log)
+  shift
+fi
+if $on_virtual_display; then
+  :
 elif [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+  [[ ${#log[@]} -eq 0 ]] ||
+    echo "To log the readings: check \"log\" in the window and press \"actualize\"." >&2
   exec "$@"
 else
   echo "no display here; the window runs on a virtual one and its texts are printed" >&2
-  exec "$here/with-xvfb.sh" --wm "$here/with-atspi.sh" "$0" --print-window "$@"
+  exec "$here/with-xvfb.sh" --wm "$here/with-atspi.sh" "$0" --print-window "${log[@]}" "$@"
 fi
 
 "$@" &
 program=$!
 trap 'kill "$program" 2>/dev/null; wait "$program" 2>/dev/null || true' EXIT
+
+# A check box takes a real click: one toggled over the accessibility bus tells the program nothing.
+turn_log_on() {
+  local position
+  for _ in $(seq 100); do
+    position=$(/usr/bin/python3 "$here/atspi_tree.py" --where "check box|log" 2>/dev/null) && break
+    sleep 0.1
+  done
+  # shellcheck disable=SC2086 # two numbers
+  xdotool mousemove $position click 1 &&
+    /usr/bin/python3 "$here/atspi_tree.py" --press "push button|actualize" >/dev/null &&
+    echo "$(date +%T)  \"log\" checked and monitoring started again: the readings go to vvf.txt"
+}
+if [[ ${#log[@]} -gt 0 ]]; then
+  turn_log_on || echo "could not check \"log\": no vvf.txt is written" >&2
+fi
 
 # One line for the window's readings, then one per open box.
 window_lines() {

@@ -81,6 +81,10 @@ check no_i386_when_no_i386_package_is_missing 0 "$update\n$install clang$env_" \
   'clang\nwine32:i386\n' 'wine32:i386\n' ''
 check fails_when_apt_leaves_one_out 1 "$update\n$install broken clang$env_" \
   'broken\nclang\n' '' ''
+printf 'sox\nclang  # in both lists\n' > "$work/second_list"
+check two_lists_ask_once_for_a_package_in_both 0 "$update\n$install clang cmake sox$env_" \
+  'cmake\nclang\n' '' '' --list "$work/second_list"
+check an_unknown_list_is_refused 2 '' 'cmake\n' '' '' no-such-list
 check dry_run_changes_nothing 0 '' \
   'clang\nwine32:i386\n' '' '' --dry-run
 if ! grep -qx '+ dpkg --add-architecture i386' "$work/dry_run_changes_nothing/out" ||

@@ -1,0 +1,28 @@
+# `cpack -G DEB` in the build folder (make package): cellwarden_<version>_<arch>.deb beside it.
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE cellwarden_deb_arch
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT cellwarden_deb_arch)
+  set(cellwarden_deb_arch amd64)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME cellwarden)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Cellwarden developers <cellwarden@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "guard a laptop battery against deep discharge")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Cellwarden reads the battery voltage every five seconds, shows it in a small window with
+the full-charge capacity and the time left, and raises its alarm once the voltage falls below
+a minimum: a beep, a warning message and a request to hibernate, as chosen. cellwarden-autostart
+starts it at login; cellwarden-plot draws its voltage log.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME cellwarden_${PROJECT_VERSION}_${cellwarden_deb_arch}.deb)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${cellwarden_deb_arch})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${CELLWARDEN_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Besides the libraries: the window asks for Liberation Sans by name, as its layout fits its
+# widths; cellwarden-plot runs on matplotlib.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, python3, python3-matplotlib")
+include(CPack)
