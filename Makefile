@@ -45,7 +45,8 @@ package: deps-program build-program
 # Everything CI checks. Stops at the first failure.
 test: deps
 	$(MAKE) format-check
-	$(MAKE) check-linux check-asan check-tsan check-fuzz check-win32 build-win64
+	$(MAKE) check-linux check-asan check-tsan check-fuzz check-win32 check-win64
+	tools/skipped-tests.sh $(foreach p,linux asan tsan fuzz win32 win64,build/$(p)/ctest-results.xml)
 
 windows: deps-windows build-win32 build-win64
 
@@ -64,7 +65,7 @@ fuzz: FUZZ_RUN_SECONDS = $(FUZZ_SECONDS)
 check-fuzz fuzz:
 	cmake --preset fuzz -DCELLWARDEN_FUZZ_SECONDS=$(FUZZ_RUN_SECONDS)
 	cmake --build --preset fuzz -j$(JOBS)
-	ctest --preset fuzz --output-on-failure -j$(JOBS)
+	ctest --preset fuzz --output-on-failure -j$(JOBS) --output-junit $(CURDIR)/build/fuzz/ctest-results.xml
 
 # build-<preset>: configure and build; check-<preset>: also run its tests.
 build-%:
@@ -72,7 +73,7 @@ build-%:
 	cmake --build --preset $* -j$(JOBS)
 
 check-%: build-%
-	ctest --preset $* --output-on-failure -j$(JOBS)
+	ctest --preset $* --output-on-failure -j$(JOBS) --output-junit $(CURDIR)/build/$*/ctest-results.xml
 
 CXX_FILES = $(shell git ls-files '*.c' '*.cpp' '*.cc' '*.h' '*.hpp' 2>/dev/null)
 

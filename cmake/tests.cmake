@@ -19,11 +19,59 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
+# Skips. A test that cannot run here names what is missing and skips: GTEST_SKIP() << "...", or a
+# script prints it and exits 77 (a GoogleTest program linked with cellwarden_testing exits 77 when
+# tests skipped and none failed). CTest reports exit code 77 as Skipped, and under CI=true as a
+# failure. CI is read when the build folder is configured, which `make test` does on every run.
+if("$ENV{CI}" STREQUAL "true")
+  set(CELLWARDEN_SKIP_RETURN_CODE -1)  # none
+else()
+  set(CELLWARDEN_SKIP_RETURN_CODE 77)
+endif()
+
+function(cellwarden_settle_skips)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE ${CELLWARDEN_SKIP_RETURN_CODE})
+  endforeach()
+endfunction()
+
+# First in every folder that adds tests: at the folder's end its entries get the skip rule above,
+# whatever they set themselves.
+macro(cellwarden_test_folder)
+  cmake_language(DEFER CALL cellwarden_settle_skips)
+endmacro()
+cellwarden_test_folder()
+
+# GoogleTest's own main reports skipped tests as passed: a test program that links it gets
+# cellwarden_testing's main in its place.
+function(cellwarden_replace_gtest_main directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    if(libraries MATCHES "(^|;)(GTest::gtest_main|gtest_main|GTest::Main)(;|$)")
+      list(REMOVE_ITEM libraries GTest::gtest_main gtest_main GTest::Main)
+      set_property(TARGET ${target} PROPERTY LINK_LIBRARIES cellwarden_testing ${libraries})
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    cellwarden_replace_gtest_main(${subdirectory})
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL cellwarden_replace_gtest_main ${PROJECT_SOURCE_DIR})
+
+# One CTest entry per test of a GoogleTest program, found when CTest runs.
+function(cellwarden_discover_tests target)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES SKIP_RETURN_CODE ${CELLWARDEN_SKIP_RETURN_CODE})
+endfunction()
+
 # Two test programs: the unit tests, and the tests whose point is threads meeting (run under TSan too).
 add_executable(cellwarden_unit_tests)
 add_executable(cellwarden_thread_tests)
 foreach(exe cellwarden_unit_tests cellwarden_thread_tests)
-  target_link_libraries(${exe} PRIVATE cellwarden_testing GTest::gmock GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE cellwarden_testing)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 endforeach()
 if(CELLWARDEN_THREAD_TESTS_ONLY)
@@ -53,19 +101,37 @@ function(cellwarden_check_size target limit)
                    -P ${PROJECT_SOURCE_DIR}/cmake/check_size.cmake)
 endfunction()
 
+# cellwarden_unit_tests_run_elsewhere(pattern...): Windows unit tests that need what the plain
+# run lacks (a display, another code page) and have entries of their own; the plain run leaves
+# them out rather than skipping them.
+function(cellwarden_unit_tests_run_elsewhere)
+  set_property(GLOBAL APPEND PROPERTY cellwarden_unit_tests_elsewhere ${ARGN})
+endfunction()
+
 # Registered once every source has been added (see the end of the top-level list file).
 function(cellwarden_register_tests)
   set(exes cellwarden_thread_tests)
   if(NOT CELLWARDEN_THREAD_TESTS_ONLY)
     list(APPEND exes cellwarden_unit_tests)
   endif()
+  get_property(elsewhere GLOBAL PROPERTY cellwarden_unit_tests_elsewhere)
+  list(JOIN elsewhere ":" elsewhere)
   foreach(exe IN LISTS exes)
     if(CMAKE_CROSSCOMPILING)
+      set(filter "")
+      if(exe STREQUAL "cellwarden_unit_tests" AND elsewhere)
+        set(filter "--gtest_filter=-${elsewhere}")
+      endif()
       # One CTest entry per program: every start of a Windows program under Wine costs a second.
-      add_test(NAME ${exe} COMMAND ${exe})
+      add_test(NAME ${exe} COMMAND ${exe} ${filter})
       cellwarden_check_imports(${exe})
+      # The ANSI code page 1252 whatever the caller's locale, and no sound device for Wine's
+      # mixer whatever sound server the caller has, so that no test skips for the machine's sake.
+      set_tests_properties(${exe} PROPERTIES ENVIRONMENT
+        "LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;WINEDLLOVERRIDES=winepulse.drv,winealsa.drv,wineoss.drv=")
     else()
-      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST)
+      cellwarden_discover_tests(${exe})
     endif()
   endforeach()
+
 endfunction()

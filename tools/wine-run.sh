@@ -18,8 +18,11 @@ fi
 export WINEPREFIX=$(realpath -m -- "$1")
 shift
 export WINEDEBUG=-all
-# No Mono or Gecko install prompts.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko install prompts; the caller's overrides come on top.
+export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+# A new prefix is a 64-bit one, which runs 32- and 64-bit programs alike, unless the caller asks
+# for WINEARCH=win32.
+export WINEARCH=${WINEARCH:-win64}
 
 mkdir -p "$(dirname "$WINEPREFIX")"
 (
@@ -29,6 +32,11 @@ mkdir -p "$(dirname "$WINEPREFIX")"
     wineserver -w
   fi
 ) 9>"$WINEPREFIX.lock"
+
+if [[ $WINEARCH == win64 ]] && ! grep -q '^#arch=win64' "$WINEPREFIX/system.reg"; then
+  echo "$0: $WINEPREFIX is no 64-bit Wine prefix ($(grep -m1 '^#arch=' "$WINEPREFIX/system.reg"))" >&2
+  exit 1
+fi
 
 # Fails quietly when a server for this prefix already runs.
 wineserver </dev/null >/dev/null 2>&1 || true

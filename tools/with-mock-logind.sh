@@ -1,13 +1,14 @@
 #!/bin/sh
 # with-mock-logind.sh CMD [ARG...]: runs CMD with a private system bus on which python-dbusmock's
-# logind template answers as org.freedesktop.login1. Without dbus-daemon or dbusmock, CMD runs
-# alone (its tests skip).
+# logind template answers as org.freedesktop.login1. Without dbus-daemon or dbusmock it names
+# what is missing and exits 77, the exit code of a skipped test.
 set -u
 
 python=/usr/bin/python3
-if ! command -v dbus-daemon >/dev/null 2>&1 || ! "$python" -c 'import dbusmock' 2>/dev/null; then
-  echo "with-mock-logind.sh: dbus-daemon or python3-dbusmock missing, running without a bus" >&2
-  exec "$@"
+if ! command -v dbus-daemon >/dev/null 2>&1 || ! command -v gdbus >/dev/null 2>&1 ||
+  ! "$python" -c 'import dbusmock' 2>/dev/null; then
+  echo "with-mock-logind.sh: dbus-daemon, gdbus (libglib2.0-bin) or python3-dbusmock is missing" >&2
+  exit 77
 fi
 
 rig=$(mktemp -d "${TMPDIR:-/tmp}/cellwarden-logind.XXXXXX")

@@ -1,12 +1,13 @@
 #!/bin/sh
 # with-pulseaudio.sh CMD [ARG...]: runs CMD beside a private PulseAudio server whose only sink is
 # a null sink named "nullsink", so ALSA's default device and Wine's mixer reach a real mixer on a
-# machine without sound hardware. Without pulseaudio installed, CMD runs alone (its tests skip).
+# machine without sound hardware. Without pulseaudio installed it names what is missing and exits
+# 77, the exit code of a skipped test.
 set -u
 
 if ! command -v pulseaudio >/dev/null 2>&1 || ! command -v pactl >/dev/null 2>&1; then
-  echo "with-pulseaudio.sh: pulseaudio or pactl missing, running without a sound server" >&2
-  exec "$@"
+  echo "with-pulseaudio.sh: pulseaudio or pactl (packages pulseaudio, pulseaudio-utils) is missing" >&2
+  exit 77
 fi
 
 rig=$(mktemp -d "${TMPDIR:-/tmp}/cellwarden-pulse.XXXXXX")

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "monitor/duration_text.h"
 #include "monitor/frettchen.h"
 #include "monitor/tests/counted_allocations.h"
 #include "monitor/tests/log_directory.h"
@@ -87,29 +87,57 @@ std::vector<std::string> Lines(const std::string& content) {
   return ::testing::AssertionSuccess();
 }
 
-// The estimate of a reading: elapsed × (U0 − threshold) / (U0 − U) − elapsed, since no time
-// passes between the two clock readings of one cycle. In milliseconds.
-long double EstimatedMilliseconds(int reading) {
-  const long double elapsed = 5000.0L * reading;
-  return elapsed * (kFirstVoltage - kThreshold) / (kFirstVoltage - Voltage(reading)) - elapsed;
+// The estimate of a reading, elapsed × (U0 − threshold) / (U0 − U) − elapsed (no time passes
+// between the two clock readings of one cycle), in whole milliseconds rounded half to even,
+// worked out exactly in integers rather than in the floating point the monitor uses.
+int64_t EstimatedMilliseconds(int reading) {
+  const int64_t elapsed = 5000LL * reading;
+  const int64_t numerator = elapsed * (kFirstVoltage - kThreshold);
+  const int64_t drop = kFirstVoltage - Voltage(reading);
+  int64_t quotient = numerator / drop;
+  const int64_t twice_rest = 2 * (numerator % drop);
+  if (twice_rest > drop || (twice_rest == drop && quotient % 2 != 0)) ++quotient;
+  return quotient - elapsed;
 }
+
+// Its text: the magnitude, whole days dropped, leftover milliseconds cut.
+std::string EstimateText(int reading) {
+  return ClockText(static_cast<int>(std::llabs(EstimatedMilliseconds(reading)) / 1000));
+}
+
+constexpr int kFirstDrop = kReadingsPerMillivolt;
 
 // Every reading below the first one shows an estimate; here that is every reading from the
 // first drop on.
 ::testing::AssertionResult EstimatesFollowTheReadings(const std::vector<std::string>& shown) {
-  const int first_drop = kReadingsPerMillivolt;
-  if (shown.size() != static_cast<size_t>(kReadings - first_drop))
+  if (shown.size() != static_cast<size_t>(kReadings - kFirstDrop))
     return ::testing::AssertionFailure() << shown.size() << " estimates shown";
-  for (int reading = first_drop; reading < kReadings; ++reading) {
-    const double days = static_cast<double>(EstimatedMilliseconds(reading) / 86400000.0L);
-    const std::string expected = DurationText(days, RegionalSettings{});
-    const std::string& text = shown[static_cast<size_t>(reading - first_drop)];
+  for (int reading = kFirstDrop; reading < kReadings; ++reading) {
+    const std::string expected = EstimateText(reading);
+    const std::string& text = shown[static_cast<size_t>(reading - kFirstDrop)];
     if (text != expected)
       return ::testing::AssertionFailure()
              << "reading " << reading << ": \"" << text << "\" instead of \"" << expected << "\"";
   }
   return ::testing::AssertionSuccess();
 }
+
+// Readings worked out by hand: the log line, and the estimate shown with it.
+struct DayRow {
+  int reading;
+  const char* log_line;
+  const char* estimate;
+};
+constexpr DayRow kDayRows[] = {
+    {12, "00:01:00 12599", "23:59:00"},     // the first drop: a minute for one of 1440 mV
+    {23, "00:01:55 12599", "21:58:05"},     // 165 485 000 ms: the whole day is dropped
+    {6005, "08:20:25 12100", "15:40:47"},   // 86 472 000 − 30 025 000 ms
+    {6150, "08:32:30 12088", "15:28:54"},   // 55 734 375 ms, the leftover cut
+    {6151, "08:32:35 12088", "15:29:03"},   // 55 743 437.5 ms
+    {17279, "23:59:55 11161", "00:01:00"},  // about 60 037.5 ms
+    {17280, "00:00:00 11160", "00:00:00"},  // a full day reads as none; at the threshold, none left
+    {17292, "00:01:00 11159", "00:01:00"},  // the alarm reading: a minute past the projection
+};
 
 // `at_pause[k]` is taken at the k-th pause, so the cycle between two pauses allocated the
 // difference. Compared: the operator new calls of every cycle between the warm-up and the alarm
@@ -156,14 +184,16 @@ TEST(MonitorDayTest, ADayOfReadingsIsLoggedAndEstimatedAndAllocatesAlikeEveryCyc
 
   const std::vector<std::string> lines = Lines(testing::ReadFile(kVoltageLogName));
   EXPECT_TRUE(LogHoldsEveryReading(lines));
-  ASSERT_EQ(lines.size(), static_cast<size_t>(kReadings));
-  EXPECT_EQ(lines[kReadingsPerDay - 1], "23:59:55 11161");
-  EXPECT_EQ(lines[kReadingsPerDay], "00:00:00 11160");  // a full day reads as none
-  EXPECT_EQ(lines.back(), "00:01:00 11159");            // the alarm reading, last
-
   EXPECT_TRUE(EstimatesFollowTheReadings(timeleft.Texts()));
-  EXPECT_EQ(timeleft.Texts().front(), "23:59:00");  // a minute for one of 1440 millivolts
-  EXPECT_EQ(timeleft.Text(), "00:01:00");           // one minute past the projection
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kReadings));
+  ASSERT_EQ(timeleft.Texts().size(), static_cast<size_t>(kReadings - kFirstDrop));
+  EXPECT_EQ(lines.front(), "00:00:00 12600");
+  for (const DayRow& row : kDayRows) {
+    EXPECT_EQ(lines[static_cast<size_t>(row.reading)], row.log_line) << "reading " << row.reading;
+    EXPECT_EQ(timeleft.Texts()[static_cast<size_t>(row.reading - kFirstDrop)], row.estimate)
+        << "reading " << row.reading;
+  }
+  EXPECT_EQ(timeleft.Text(), "00:01:00");
   EXPECT_EQ(current.Texts().size(), static_cast<size_t>(kReadings));
   EXPECT_EQ(button2.Text(), "start monitoring");
 

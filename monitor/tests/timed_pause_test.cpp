@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <limits>
 #include <thread>
 
 namespace cellwarden {
@@ -49,12 +52,37 @@ TEST(TimedPauseTest, AHandOverPassesOnWhatTheRoutineThrows) {
   EXPECT_TRUE(caught);
 }
 
+// A UI thread that counts the times it went to sleep in a wait.
+class SleepCountingUiThread final : public UiThread {
+ public:
+  int Sleeps() const { return sleeps_; }
+
+ protected:
+  void SleepUntilWoken(std::chrono::milliseconds round) override {
+    ++sleeps_;
+    UiThread::SleepUntilWoken(round);
+  }
+
+ private:
+  std::atomic<int> sleeps_{0};
+};
+
+// At once: the pause is over when it is made, and the UI thread never sleeps in it.
 TEST(TimedPauseTest, ZeroAndNegativeDurationsReturnAtOnce) {
-  UiThread ui;
-  TimedPause(0, ui);
-  TimedPause(-5, ui);
-  std::thread other([&] { TimedPause(0, ui); });
+  SleepCountingUiThread ui;
+  for (int32_t milliseconds : {0, -5, std::numeric_limits<int32_t>::min()}) {
+    EXPECT_TRUE(pause(milliseconds).Ended()) << milliseconds;
+    TimedPause(milliseconds, ui);
+  }
+  EXPECT_EQ(ui.Sleeps(), 0);
+
+  bool ended_off_the_ui_thread = false;
+  std::thread other([&] {
+    ended_off_the_ui_thread = pause(0).Ended();
+    TimedPause(0, ui);
+  });
   other.join();
+  EXPECT_TRUE(ended_off_the_ui_thread);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <iterator>
+#include <string_view>
 
-#include "ui/form_layout.h"
+#include "testing/skip_policy.h"
 #include "ui/form_window_linux.h"
 #include "ui/tests/form_fakes.h"
 
@@ -21,6 +23,41 @@ namespace {
 
 using ::testing::ElementsAre;
 using testing::FormWorld;
+
+enum class Kind { kEdit, kLabel, kButton, kRadioButton, kCheckBox };
+
+// The window's controls: name, kind, left, top, width, height. Written out here, not taken from
+// the program's own table, so that a slip there shows.
+struct Placement {
+  const char* name;
+  Kind kind;
+  int left, top, width, height;
+};
+constexpr Placement kPlacements[] = {
+    {"Umin", Kind::kEdit, 4, 10, 85, 28},
+    {"Label6", Kind::kLabel, 96, 14, 24, 20},
+    {"Button2", Kind::kButton, 6, 48, 83, 25},
+    {"RadioButton1", Kind::kRadioButton, 94, 52, 17, 17},
+    {"RadioButton2", Kind::kRadioButton, 108, 52, 17, 17},
+    {"Label1", Kind::kLabel, 136, 2, 25, 20},
+    {"logbox", Kind::kCheckBox, 163, 2, 46, 20},
+    {"current", Kind::kLabel, 260, 2, 9, 20},
+    {"mV", Kind::kLabel, 294, 0, 24, 20},
+    {"Label3", Kind::kLabel, 137, 25, 63, 20},
+    {"Umindisp", Kind::kLabel, 260, 25, 9, 20},
+    {"Label2", Kind::kLabel, 293, 24, 24, 20},
+    {"Label7", Kind::kLabel, 148, 51, 106, 20},
+    {"timeleft", Kind::kLabel, 253, 51, 22, 20},
+    {"Label4", Kind::kLabel, 0, 76, 163, 20},
+    {"Label5", Kind::kLabel, 164, 76, 24, 20},
+    {"CheckBox4", Kind::kCheckBox, 0, 96, 89, 17},
+    {"CheckBox1", Kind::kCheckBox, 88, 96, 70, 17},
+    {"CheckBox2", Kind::kCheckBox, 160, 96, 88, 17},
+    {"CheckBox3", Kind::kCheckBox, 255, 96, 63, 17},
+};
+constexpr const char* kTabStops[] = {"Umin",         "Button2",      "CheckBox1",
+                                     "CheckBox2",    "CheckBox3",    "CheckBox4",
+                                     "RadioButton1", "RadioButton2", "logbox"};
 
 // A started window without arguments, shown on the offscreen platform.
 struct ShownWindow : FormWorld {
@@ -45,13 +82,13 @@ TEST(FormWindowTest, PlacesEveryControlOfTheLayoutUnderItsName) {
   EXPECT_EQ(shown.window.windowTitle(), "Cellwarden v1.2");
   EXPECT_FALSE(shown.window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
-  for (const ControlPlacement& place : kFormLayout) {
-    SCOPED_TRACE(std::string(place.name));
+  for (const Placement& place : kPlacements) {
+    SCOPED_TRACE(place.name);
     QWidget* widget = shown.Child(place.name);
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->y(), place.top);
     EXPECT_EQ(widget->height(), place.height);
-    if (place.kind == ControlKind::kLabel) continue;  // labels size themselves to their text
+    if (place.kind == Kind::kLabel) continue;  // labels size themselves to their text
     EXPECT_EQ(widget->geometry(), QRect(place.left, place.top, place.width, place.height));
   }
 }
@@ -93,19 +130,19 @@ TEST(FormWindowTest, TheTabKeyFollowsTheTabOrder) {
   for (QRadioButton* radio : shown.window.findChildren<QRadioButton*>()) radio->setEnabled(true);
   QWidget* widget = shown.Child("Umin");
   std::vector<std::string> order;
-  for (size_t i = 0; i < kTabOrder.size(); ++i) {
+  for (size_t i = 0; i < std::size(kTabStops); ++i) {
     order.push_back(widget->objectName().toStdString());
     widget = widget->nextInFocusChain();
     while (widget->focusPolicy() == Qt::NoFocus) widget = widget->nextInFocusChain();
   }
-  EXPECT_THAT(order, ::testing::ElementsAreArray(kTabOrder));
+  EXPECT_THAT(order, ::testing::ElementsAreArray(kTabStops));
 }
 
 TEST(FormWindowTest, ScreenReadersReadTheTextsAndOnlyTheRadioButtonsGetNames) {
   ShownWindow shown;
-  for (const ControlPlacement& place : kFormLayout) {
+  for (const Placement& place : kPlacements) {
     const QString name = shown.Child(place.name)->accessibleName();
-    if (place.kind == ControlKind::kRadioButton) {
+    if (place.kind == Kind::kRadioButton) {
       EXPECT_FALSE(name.isEmpty()) << place.name;
     } else {
       EXPECT_TRUE(name.isEmpty()) << place.name;
@@ -165,5 +202,5 @@ int main(int argc, char** argv) {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   QApplication application(argc, argv);
   ::testing::InitGoogleMock(&argc, argv);
-  return RUN_ALL_TESTS();
+  return cellwarden::testing::RunAllTestsUnderSkipPolicy();
 }
