@@ -143,6 +143,7 @@ close_box() {
 }
 
 battery() { wine "$battery_tool" "$@" </dev/null | tr -d '\r'; }
+battery_present() { [[ -n $(battery list) ]]; }
 first_battery() { battery list | awk 'NR == 1 {print $1}'; }
 # set_battery NAME=VALUE...: changes the first battery at once; the driver reads it at every query.
 set_battery() { battery set "$(first_battery)" "$@" >/dev/null || fail "cannot set $*"; }
@@ -430,6 +431,8 @@ check_window() {
   wineserver -k
   wineserver -w
   wineserver </dev/null >/dev/null 2>&1
+  # The device comes back with the next start of the device host.
+  eventually 30 battery_present || fail "the battery does not come back after the server's restart"
 
   echo "started minimised, it monitors from the tray"
   local exe
