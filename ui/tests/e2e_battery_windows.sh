@@ -274,6 +274,8 @@ check_label5() {
   close_program
 }
 
+windows_reader_sees() { [[ $(cd "$1" && wine cmd /c type vvf.txt </dev/null 2>/dev/null) == *"$2"* ]]; }
+
 check_log() {
   local dir=$workdir/logging log
   mkdir -p "$dir"
@@ -288,10 +290,9 @@ check_log() {
     fail "the log is not emptied at the start: $(cat -A "$log")"
   set_battery Voltage=11950
   eventually 15 bash -c "[[ \$(grep -c . '$log') -ge 3 ]]" || fail "the log does not grow: $(cat -A "$log")"
-  # Another process reads it while the program runs and logs.
-  local seen
-  seen=$(cd "$dir" && wine cmd /c type vvf.txt </dev/null 2>/dev/null) || fail "another process cannot read the log"
-  [[ $seen == *12000* ]] || fail "another process reads '$seen'"
+  # Another process reads it while the program runs and logs. A reader that does not share
+  # writing is refused while a line is being written, so it may take a second try.
+  eventually 5 windows_reader_sees "$dir" 12000 || fail "another process cannot read the log"
   close_program
   echo "the log:"
   cat -A "$log"
