@@ -1,9 +1,13 @@
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "alarm/beeper.h"
@@ -35,17 +39,51 @@ std::vector<int16_t> SineTone(uint32_t frequency_hz, uint32_t duration_ms) {
   return samples;
 }
 
-void Play(snd_pcm_t* pcm, const std::vector<int16_t>& samples) {
+using SteadyClock = std::chrono::steady_clock;
+
+// How long the tone may take beyond its own length: a sound server that stops taking samples
+// must not hold the beep for ever. A null sink takes its first samples only after two seconds.
+constexpr std::chrono::milliseconds kGrace{3000};
+// The plugins' poll descriptors do not always tell when there is room again: look anyway.
+constexpr int kLongestWaitMs = 50;
+
+int MillisecondsLeft(SteadyClock::time_point end) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Writes every sample, waiting for room as long as `end` allows; false when time ran out or the
+// stream broke.
+bool Write(snd_pcm_t* pcm, const std::vector<int16_t>& samples, SteadyClock::time_point end) {
   size_t done = 0;
   while (done < samples.size()) {
     const snd_pcm_sframes_t n = snd_pcm_writei(pcm, samples.data() + done, samples.size() - done);
     if (n >= 0) {
       done += static_cast<size_t>(n);
+    } else if (n == -EAGAIN) {
+      const int left = MillisecondsLeft(end);
+      if (left == 0) return false;
+      snd_pcm_wait(pcm, std::min(left, kLongestWaitMs));
     } else if (snd_pcm_recover(pcm, static_cast<int>(n), 1) < 0) {
-      return;
+      return false;
     }
   }
-  snd_pcm_drain(pcm);
+  return true;
+}
+
+// Waits until the stream has played what it was given, or until `end`. A blocking drain would
+// wait without bound on a server that has stopped.
+void AwaitPlayed(snd_pcm_t* pcm, SteadyClock::time_point end) {
+  // A tone shorter than the start threshold has not started yet.
+  if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
+  snd_pcm_sframes_t delay = 0;
+  while (snd_pcm_state(pcm) == SND_PCM_STATE_RUNNING && snd_pcm_delay(pcm, &delay) == 0 &&
+         delay > 0) {
+    const int left = MillisecondsLeft(end);
+    if (left == 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 5)));
+  }
 }
 
 // A sine tone on the default PCM. Like the system beep elsewhere, a failure passes silently.
@@ -53,13 +91,16 @@ class PcmBeeper final : public Beeper {
  public:
   void Beep(uint32_t frequency_hz, uint32_t duration_ms) override {
     snd_pcm_t* raw = nullptr;
-    if (snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return;
+    if (snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return;
     const PcmHandle pcm(raw);
     if (snd_pcm_set_params(raw, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
                            kLatencyUs) < 0) {
       return;
     }
-    Play(raw, SineTone(frequency_hz, duration_ms));
+    const std::vector<int16_t> samples = SineTone(frequency_hz, duration_ms);
+    const auto end = SteadyClock::now() + std::chrono::milliseconds(duration_ms) +
+                     std::chrono::microseconds(kLatencyUs) + kGrace;
+    if (Write(raw, samples, end)) AwaitPlayed(raw, end);
   }
 };
 

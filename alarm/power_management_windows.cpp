@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "alarm/hibernation.h"
 
 namespace cellwarden::alarm {
@@ -12,18 +14,46 @@ constexpr const char* kLibrary = "POWRPROF.dll";
 
 BOOLEAN AsBoolean(bool value) { return value ? TRUE : FALSE; }
 
+// `what` went wrong, with what the system says about the calling thread's last error.
+void Fail(const char* what, std::string& failure) {
+  failure = what;
+  const DWORD code = GetLastError();
+  if (code == ERROR_SUCCESS) return;
+  char text[256];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                code, 0, text, sizeof text, nullptr);
+  while (length > 0 &&
+         (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ')) {
+    --length;
+  }
+  if (length == 0) return;
+  failure += ": ";
+  failure.append(text, length);
+}
+
 class PowrprofPowerManagement final : public PowerManagement {
  public:
-  SuspendEntry LookUpSetSuspendState() override {
+  SuspendEntry LookUpSetSuspendState(std::string& failure) override {
     HMODULE module = GetModuleHandleA(kLibrary);
     // Loaded for good: the entry point is kept for the monitor's life.
     if (module == nullptr) module = LoadLibraryA(kLibrary);
-    if (module == nullptr) return {};
+    if (module == nullptr) {
+      Fail("POWRPROF.dll could not be loaded", failure);
+      return {};
+    }
     const FARPROC address = GetProcAddress(module, "SetSuspendState");
-    if (address == nullptr) return {};
+    if (address == nullptr) {
+      Fail("POWRPROF.dll has no SetSuspendState", failure);
+      return {};
+    }
     const auto entry = reinterpret_cast<SetSuspendStateFunction>(reinterpret_cast<void*>(address));
-    return [entry](bool hibernate, bool force, bool wake_events_disabled) {
-      return entry(AsBoolean(hibernate), AsBoolean(force), AsBoolean(wake_events_disabled)) != 0;
+    return [entry](bool hibernate, bool force, bool wake_events_disabled, std::string& refused) {
+      SetLastError(ERROR_SUCCESS);  // a refusal without a reason must not show an older one
+      if (entry(AsBoolean(hibernate), AsBoolean(force), AsBoolean(wake_events_disabled)) != 0) {
+        return true;
+      }
+      Fail("SetSuspendState refused", refused);
+      return false;
     };
   }
 };

@@ -1,5 +1,6 @@
 #include "monitor/frettchen.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -17,6 +18,25 @@ constexpr int32_t kAlarmDelay = 1000;
 constexpr const char* kStartCaption = "start monitoring";
 constexpr const char* kAlarmMessage = "connect immediately to AC-Power or battery will be damaged";
 constexpr const char* kLogStopped = "vvf.txt could not be written, logging stopped: ";
+constexpr const char* kHibernationFailed = "hibernation failed, connect to AC-Power";
+
+// From the drop to the hibernation request the alarm has about ten seconds: up to five until the
+// reading, one of its own wait, this for the sound (a loud beep takes a few hundred
+// milliseconds), and what is left to reach the bus.
+constexpr std::chrono::milliseconds kSoundDeadline{3000};
+
+void PlayAlarmSound(alarm::AlarmSound& sound, bool force) {
+  if (force) {
+    try {
+      sound.LoudBeep(200, 100, 65535);
+      return;
+    } catch (const std::runtime_error&) {
+      // The speakers' volume could not be had: a plain beep is better than silence, and the
+      // message and hibernation must follow all the same.
+    }
+  }
+  sound.Beep(1500, 100);
+}
 
 // 32-bit integer subtraction as the platform's registers do it, without undefined overflow.
 int32_t Difference32(int32_t a, int32_t b) {
@@ -166,20 +186,29 @@ void Frettchen::RaiseAlarm() {
   RequestStop();
   if (settings_.sound) SoundAlarm();
   if (settings_.message) services_.message_box->Show(kAlarmMessage);
-  if (settings_.hibernate) hibernation_.RequestHibernate(true, settings_.force, false);
+  if (settings_.hibernate) Hibernate();
+}
+
+void Frettchen::Hibernate() {
+  const bool accepted = hibernation_.RequestHibernate(true, settings_.force, false);
+  if (accepted) return;
+  // Whoever chose hibernation counts on it to save the battery; a refusal that passed in silence
+  // would let it drain while they think it safe. The box must not hold the monitor's end.
+  std::string text = kHibernationFailed;
+  if (const std::string& reason = hibernation_.LastFailure(); !reason.empty()) {
+    text += ": ";
+    text += reason;
+  }
+  services_.message_box->ShowWithoutWaiting(text);
 }
 
 void Frettchen::SoundAlarm() {
-  if (settings_.force) {
-    try {
-      services_.sound->LoudBeep(200, 100, 65535);
-      return;
-    } catch (const std::runtime_error&) {
-      // The speakers' volume could not be had: a plain beep is better than silence, and the
-      // message and hibernation must follow all the same.
-    }
-  }
-  services_.sound->Beep(1500, 100);
+  // The sound's calls wait on the sound server, which may stall; the message and hibernation must
+  // come all the same. The sound keeps its own share of the speakers and puts back what it
+  // changed whenever the mixer answers.
+  services_.sound_runner->RunWithin(
+      kSoundDeadline,
+      [sound = services_.sound, force = settings_.force] { PlayAlarmSound(*sound, force); });
 }
 
 void Frettchen::ShowOnUi(TextControl* control, const std::string& text) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "alarm/alarm_sound.h"
+#include "alarm/deadline_runner.h"
 #include "alarm/hibernation.h"
 #include "alarm/message_box.h"
 #include "battery/battery_driver.h"
@@ -34,6 +35,9 @@ struct MonitorServices {
   std::shared_ptr<alarm::MessageBoxService> message_box;
   std::shared_ptr<alarm::PowerManagement> power;
   std::shared_ptr<VoltageLog> log;
+  // Where the alarm's sound runs, so that a stalled sound server holds the alarm up for a
+  // bounded time only.
+  std::shared_ptr<alarm::DeadlineRunner> sound_runner = alarm::DeadlineRunner::Create();
 };
 
 // One monitoring run: reads the battery every five seconds, keeps the window's labels current,
@@ -63,6 +67,8 @@ class Frettchen {
   void TakeFirstReading(int32_t voltage);
   void TakeLaterReading(int32_t voltage);
   void RaiseAlarm();
+  // Requests hibernation and tells the user when the system did not take the request.
+  void Hibernate();
   void SoundAlarm();
   void WriteLog(const std::function<void(VoltageLog&)>& write);
   // Blocks until the UI thread has shown `text`, and a change kept for it before that.

@@ -155,12 +155,17 @@ void RecordingMessageBox::ShowWithoutWaiting(const std::string& text) {
   log_->Add("MessageWithoutWaiting " + text);
 }
 
-alarm::PowerManagement::SuspendEntry RecordingPower::LookUpSetSuspendState() {
+alarm::PowerManagement::SuspendEntry RecordingPower::LookUpSetSuspendState(
+    std::string& failure_out) {
   log_->Add("LookUpSetSuspendState");
-  if (!available) return {};
-  return [this](bool hibernate, bool force, bool wake_events_disabled) {
+  if (!available) {
+    failure_out = failure;
+    return {};
+  }
+  return [this](bool hibernate, bool force, bool wake_events_disabled, std::string& reason) {
     log_->Add(std::string("Hibernate ") + (hibernate ? "1" : "0") + (force ? " 1" : " 0") +
               (wake_events_disabled ? " 1" : " 0"));
+    if (!accepts) reason = failure;
     return accepts;
   };
 }

@@ -141,13 +141,15 @@ class RecordingMessageBox final : public alarm::MessageBoxService {
   std::shared_ptr<CallLog> log_;
 };
 
-// Records look-ups ("LookUpSetSuspendState") and requests ("Hibernate 1 0 0").
+// Records look-ups ("LookUpSetSuspendState") and requests ("Hibernate 1 0 0"). A look-up that
+// finds nothing and a request that is refused give `failure` as their reason.
 class RecordingPower final : public alarm::PowerManagement {
  public:
   explicit RecordingPower(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
-  SuspendEntry LookUpSetSuspendState() override;
+  SuspendEntry LookUpSetSuspendState(std::string& failure) override;
   bool available = true;
   bool accepts = true;
+  std::string failure;
 
  private:
   std::shared_ptr<CallLog> log_;

@@ -40,9 +40,11 @@ TEST(WinmmWithoutSoundTest, LoudBeepFailsAtOnceAndTheMuteRoutinesPassSilently) {
 TEST(PowrprofTest, LooksUpSetSuspendStateAndKeepsTheLibraryLoaded) {
   const std::unique_ptr<PowerManagement> power = PowerManagement::Create();
 
-  EXPECT_TRUE(power->LookUpSetSuspendState());
+  std::string failure;
+  EXPECT_TRUE(power->LookUpSetSuspendState(failure));
   EXPECT_NE(GetModuleHandleA("POWRPROF.dll"), nullptr);
-  EXPECT_TRUE(power->LookUpSetSuspendState());  // now from the loaded library
+  EXPECT_TRUE(power->LookUpSetSuspendState(failure));  // now from the loaded library
+  EXPECT_EQ(failure, "");
 }
 
 }  // namespace

@@ -146,7 +146,9 @@ TEST(LogindWithoutBusTest, FindsNoEntryPointAndMakesNoRequest) {
   const std::unique_ptr<PowerManagement> power = PowerManagement::Create();
   Hibernation hibernation(*power);
 
-  EXPECT_FALSE(power->LookUpSetSuspendState());
+  std::string failure;
+  EXPECT_FALSE(power->LookUpSetSuspendState(failure));
+  EXPECT_EQ(failure, "system bus: No such file or directory");
   EXPECT_FALSE(hibernation.RequestHibernate(true, true, false));
 
   if (previous) {

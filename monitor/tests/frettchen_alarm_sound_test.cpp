@@ -1,5 +1,9 @@
 // The monitor's alarm over the real volume routines, on a recording mixer.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 
 #include "alarm/speaker_alarm_sound.h"
 #include "alarm/tests/recording_mixer.h"
@@ -87,6 +91,70 @@ INSTANTIATE_TEST_SUITE_P(
                     kMuteOpened,
                     {"SetMute handle 1", "Close", "Beep 1500 100"}})}),
     [](const ::testing::TestParamInfo<AlarmSoundCase>& case_info) { return case_info.param.name; });
+
+// The real runner without its patience: a job still running when it is handed over has overrun.
+class ImpatientRunner final : public alarm::DeadlineRunner {
+ public:
+  bool RunWithin(std::chrono::milliseconds, std::function<void()> job) override {
+    return real_->RunWithin(std::chrono::milliseconds(0), std::move(job));
+  }
+  // Returns once the running job has finished.
+  void AwaitRunningJob() {
+    real_->RunWithin(std::chrono::hours(1), [] {});
+  }
+
+ private:
+  std::shared_ptr<alarm::DeadlineRunner> real_ = alarm::DeadlineRunner::Create();
+};
+
+// A beep that sounds only when the test lets it, as on a sound server stopped mid-stream.
+class HeldBeeper final : public alarm::Beeper {
+ public:
+  HeldBeeper(std::shared_ptr<std::promise<void>> beeping, std::shared_future<void> released)
+      : beeping_(std::move(beeping)), released_(std::move(released)) {}
+  void Beep(uint32_t, uint32_t) override {
+    beeping_->set_value();
+    released_.wait();
+  }
+
+ private:
+  std::shared_ptr<std::promise<void>> beeping_;
+  std::shared_future<void> released_;
+};
+
+TEST(FrettchenStalledSoundTest, WarnsAndHibernatesWhileTheBeepHangsAndPutsTheSpeakersBackAfter) {
+  testing::FakeWorld world;
+  world.battery->Change([](testing::FakeBattery& b) { b.voltages = {9000}; });
+  FakeSpeakers speakers;
+  speakers.volume = 20000;
+  speakers.mute = 1;
+  auto mixer_calls = std::make_shared<testing::CallLog>();
+  auto beeping = std::make_shared<std::promise<void>>();
+  std::future<void> beep_began = beeping->get_future();
+  std::promise<void> release;
+  auto runner = std::make_shared<ImpatientRunner>();
+  MonitorServices services = world.Services();
+  services.sound = std::make_shared<alarm::SpeakerAlarmSound>(
+      std::make_unique<alarm::testing::RecordingMixer>(mixer_calls, speakers),
+      std::make_unique<HeldBeeper>(beeping, release.get_future().share()), world.message_box);
+  services.sound_runner = runner;
+  MonitorSettings settings;
+  settings.sound = settings.message = settings.hibernate = settings.force = true;
+
+  auto monitor = Frettchen::Create(settings, world.Display(), services);
+  world.RunUntilEnded(*monitor);
+  services = {};  // the sound is left with its own share only
+
+  EXPECT_THAT(
+      world.calls->Calls(),
+      ::testing::ElementsAre("Pause 1000", kWarning, "LookUpSetSuspendState", "Hibernate 1 1 0"));
+  beep_began.wait();
+  release.set_value();
+  runner->AwaitRunningJob();
+  EXPECT_EQ(speakers.volume, 20000u);
+  EXPECT_EQ(speakers.mute, 1u);
+  EXPECT_EQ(mixer_calls->Calls().back(), "Close");  // the mute put back, last of all
+}
 
 }  // namespace
 }  // namespace cellwarden

@@ -120,6 +120,64 @@ INSTANTIATE_TEST_SUITE_P(
       return case_info.param.name;
     });
 
+struct HibernationFailureCase {
+  const char* name;
+  bool available, accepts;
+  std::string failure;  // the reason the power management gives
+  std::vector<std::string> calls;
+};
+
+void PrintTo(const HibernationFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class HibernationFailureTest : public ::testing::TestWithParam<HibernationFailureCase> {};
+
+TEST_P(HibernationFailureTest, IsToldOnceWithoutHoldingTheMonitorsEnd) {
+  const HibernationFailureCase& c = GetParam();
+  FakeWorld world;
+  SetVoltages(world, {9000});
+  world.power->available = c.available;
+  world.power->accepts = c.accepts;
+  world.power->failure = c.failure;
+  MonitorSettings settings = Settings(9300);
+  settings.sound = settings.hibernate = true;
+
+  RunToTheEnd(world, settings);
+
+  std::vector<std::string> expected{"Pause 1000", "Beep 1500 100", "LookUpSetSuspendState"};
+  expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+  EXPECT_EQ(world.calls->Calls(), expected);
+  EXPECT_THAT(world.button2.History(), ElementsAre("start monitoring"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, HibernationFailureTest,
+    ::testing::Values(
+        HibernationFailureCase{"noEntryPoint",
+                               false,
+                               true,
+                               "POWRPROF.dll could not be loaded: The specified module could not "
+                               "be found.",
+                               {"MessageWithoutWaiting hibernation failed, connect to AC-Power: "
+                                "POWRPROF.dll could not be loaded: The specified module could "
+                                "not be found."}},
+        HibernationFailureCase{"refused",
+                               true,
+                               false,
+                               "logind: Sleep verb \"hibernate\" not supported",
+                               {"Hibernate 1 0 0",
+                                "MessageWithoutWaiting hibernation failed, connect to AC-Power: "
+                                "logind: Sleep verb \"hibernate\" not supported"}},
+        // The system's silence is no reason to keep ours.
+        HibernationFailureCase{
+            "refusedWithoutAReason",
+            true,
+            false,
+            "",
+            {"Hibernate 1 0 0", "MessageWithoutWaiting hibernation failed, connect to AC-Power"}}),
+    [](const ::testing::TestParamInfo<HibernationFailureCase>& case_info) {
+      return case_info.param.name;
+    });
+
 TEST(FrettchenTest, ReadingsAtOrAboveTheThresholdRaiseNoAlarm) {
   struct Case {
     int32_t threshold;
