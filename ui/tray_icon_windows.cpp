@@ -100,16 +100,12 @@ void Win32TrayHost::RemoveIcon() { Notify(NIM_DELETE, {}); }
 // The taskbar entry comes back with the window itself.
 void Win32TrayHost::RestoreApplication() {}
 
-// Not SW_RESTORE, which brings back a window that was maximised before it was minimised: out of
-// the tray the window is in its normal state.
+// SW_RESTORE brings back a window that was maximised before it was minimised; out of the tray the
+// window is in its normal state, which a second SW_RESTORE gives.
 void Win32TrayHost::NormalizeWindowIfMinimized() {
   if (!IsIconic(main_window_)) return;
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  if (!GetWindowPlacement(main_window_, &placement)) return;
-  placement.flags &= ~static_cast<UINT>(WPF_RESTORETOMAXIMIZED);
-  placement.showCmd = SW_SHOWNOACTIVATE;
-  SetWindowPlacement(main_window_, &placement);
+  ShowWindow(main_window_, SW_RESTORE);
+  if (IsZoomed(main_window_)) ShowWindow(main_window_, SW_RESTORE);
 }
 
 // Not SW_SHOW, which the system may swap for the start-up show command while the program has
