@@ -371,26 +371,31 @@ check_hibernation() {
     close_program
   done
 
-  echo "a refused hibernation"
+  echo "a refused hibernation is told, with the system's reason"
   rm -f "$record"
-  CELLWARDEN_POWRPROF_RESULT=0 start_in "$workdir/run" "$exe" 9300 0 0 1 1
+  # ERROR_ACCESS_DENIED
+  CELLWARDEN_POWRPROF_RESULT=0 CELLWARDEN_POWRPROF_ERROR=5 start_in "$workdir/run" "$exe" 9300 0 0 1 1
   eventually 15 recorded "SetSuspendState 1 1 0" || fail "recorded: $(cat -A "$record" 2>&1)"
-  sleep 2
-  check_refused_hibernation_told
-  close_program
+  expect_told 'hibernation failed, connect to AC-Power: SetSuspendState refused: Access denied'
 
-  echo "a library without SetSuspendState"
+  echo "a library without SetSuspendState is told"
   exe=$(program_beside without_suspend)
   start_in "$workdir/run" "$exe" 9300 0 0 1 1
-  eventually 15 shows button2 'start monitoring' || fail "no alarm"
-  sleep 2
-  check_missing_hibernation_told
-  close_program
+  expect_told 'hibernation failed, connect to AC-Power: POWRPROF.dll has no SetSuspendState'
+
+  echo "a power management library that cannot be loaded is told"
+  export WINEDLLOVERRIDES="mscoree,mshtml=;powrprof="
+  start_in "$workdir/run" "$program" 9300 0 0 1 1
+  expect_told 'hibernation failed, connect to AC-Power: POWRPROF.dll could not be loaded'
 }
 
-# What the user is told when the hibernation could not be requested: nothing, so far.
-check_refused_hibernation_told() { no_box || fail "a box shows after the refused hibernation"; }
-check_missing_hibernation_told() { no_box || fail "a box shows without SetSuspendState"; }
+# expect_told TEXT: a box that begins with TEXT, after the alarm.
+expect_told() {
+  eventually 15 box_starts_with "$1" || fail "no box beginning '$1'"
+  shows button2 'start monitoring' || fail "Button2 does not say 'start monitoring'"
+  close_box
+  close_program
+}
 
 maximised() { xprop -id "$window" _NET_WM_STATE | grep -q '_NET_WM_STATE_MAXIMIZED_HORZ'; }
 

@@ -1,7 +1,8 @@
 // A POWRPROF.dll for tests, put beside a copy of the program: its SetSuspendState suspends
 // nothing. It appends "SetSuspendState <hibernate> <force> <wake events disabled>" (each
 // argument's value as passed, in decimal) and CR LF to the file named by
-// CELLWARDEN_POWRPROF_RECORD, and returns CELLWARDEN_POWRPROF_RESULT (1 when it is not set).
+// CELLWARDEN_POWRPROF_RECORD, and returns CELLWARDEN_POWRPROF_RESULT (1 when it is not set),
+// with the thread's last error set to CELLWARDEN_POWRPROF_ERROR when that is set.
 #include <windows.h>
 
 #include <cstdio>
@@ -24,11 +25,12 @@ bool Record(const char* line) {
   return complete;
 }
 
-BOOLEAN ChosenResult() {
+// The number in the environment variable `name`, or `fallback` when it is not set.
+unsigned long ChosenNumber(const char* name, unsigned long fallback) {
   char text[16] = {};
-  const DWORD length = GetEnvironmentVariableA("CELLWARDEN_POWRPROF_RESULT", text, sizeof text);
-  if (length == 0 || length >= sizeof text) return TRUE;
-  return static_cast<BOOLEAN>(std::strtoul(text, nullptr, 0));
+  const DWORD length = GetEnvironmentVariableA(name, text, sizeof text);
+  if (length == 0 || length >= sizeof text) return fallback;
+  return std::strtoul(text, nullptr, 0);
 }
 
 }  // namespace
@@ -40,5 +42,8 @@ extern "C" __declspec(dllexport) BOOLEAN WINAPI
                 wake_events_disabled);
   // A call that leaves no record must not look like one that was never made.
   if (!Record(line)) return FALSE;
-  return ChosenResult();
+  const auto result = static_cast<BOOLEAN>(ChosenNumber("CELLWARDEN_POWRPROF_RESULT", TRUE));
+  const auto error = static_cast<DWORD>(ChosenNumber("CELLWARDEN_POWRPROF_ERROR", ERROR_SUCCESS));
+  if (error != ERROR_SUCCESS) SetLastError(error);
+  return result;
 }
