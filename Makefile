@@ -75,7 +75,7 @@ build-%:
 check-%: build-%
 	ctest --preset $* --output-on-failure -j$(JOBS) --output-junit $(CURDIR)/build/$*/ctest-results.xml
 
-CXX_FILES = $(shell git ls-files '*.cpp' '*.cc' '*.h' '*.hpp' 2>/dev/null)
+CXX_FILES = $(shell git ls-files '*.c' '*.cpp' '*.cc' '*.h' '*.hpp' 2>/dev/null)
 
 # Without files clang-format would read standard input.
 NEED_CXX_FILES = @test -n "$(CXX_FILES)" || { echo "no tracked C++ files (is this a git clone?)" >&2; exit 1; }

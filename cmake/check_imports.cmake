@@ -3,7 +3,7 @@
 # libstdc++-6.dll or libwinpthread-1.dll: the program must run as one file on a bare system.
 cmake_minimum_required(VERSION 3.25)
 set(system_dlls
-  advapi32 bcrypt cfgmgr32 comctl32 comdlg32 dwmapi gdi32 imm32 kernel32 msvcrt ntdll ole32
+  advapi32 bcrypt cfgmgr32 comctl32 comdlg32 dwmapi gdi32 imm32 kernel32 msvcrt newdev ntdll ole32
   oleaut32 powrprof rpcrt4 setupapi shell32 shlwapi user32 uxtheme version winmm ws2_32)
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM}

@@ -100,8 +100,12 @@ void Win32TrayHost::RemoveIcon() { Notify(NIM_DELETE, {}); }
 // The taskbar entry comes back with the window itself.
 void Win32TrayHost::RestoreApplication() {}
 
+// SW_RESTORE brings back a window that was maximised before it was minimised; out of the tray the
+// window is in its normal state, which a second SW_RESTORE gives.
 void Win32TrayHost::NormalizeWindowIfMinimized() {
-  if (IsIconic(main_window_)) ShowWindow(main_window_, SW_RESTORE);
+  if (!IsIconic(main_window_)) return;
+  ShowWindow(main_window_, SW_RESTORE);
+  if (IsZoomed(main_window_)) ShowWindow(main_window_, SW_RESTORE);
 }
 
 // Not SW_SHOW, which the system may swap for the start-up show command while the program has
