@@ -172,6 +172,8 @@ void Frettchen::TakeFirstReading(int32_t voltage) {
 void Frettchen::TakeLaterReading(int32_t voltage) {
   const double t = services_.clock->Now();
   if (voltage < u0_) {
+    // The rate of the drop belongs to the time of the reading, but what has passed since the
+    // first reading is counted up to now, so the clock is read again here.
     const double t_now = services_.clock->Now();
     const long double margin = Difference32(u0_, settings_.threshold_mv);
     const long double drop = Difference32(u0_, voltage);

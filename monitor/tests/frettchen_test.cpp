@@ -6,12 +6,15 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <memory>
+#include <utility>
 
 #include "testing/fakes.h"
 
 namespace cellwarden {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using testing::FakeBattery;
 using testing::FakeWorld;
@@ -33,13 +36,19 @@ void SetVoltages(FakeWorld& world, std::deque<std::optional<uint32_t>> voltages)
 // Starts a monitor whose pause hook is handed the monitor. Its thread starts inside Create and
 // may reach a pause before Create has returned, so the hook waits until the monitor is known.
 std::shared_ptr<Frettchen> CreateWithPauseHook(FakeWorld& world, const MonitorSettings& settings,
+                                               MonitorServices services,
                                                std::function<void(int, Frettchen&)> hook) {
   std::promise<Frettchen*> created;
   std::shared_future<Frettchen*> known = created.get_future().share();
   world.pauser->SetHook([known, hook](int number, int32_t) { hook(number, *known.get()); });
-  auto monitor = Frettchen::Create(settings, world.Display(), world.Services());
+  auto monitor = Frettchen::Create(settings, world.Display(), std::move(services));
   created.set_value(monitor.get());
   return monitor;
+}
+
+std::shared_ptr<Frettchen> CreateWithPauseHook(FakeWorld& world, const MonitorSettings& settings,
+                                               std::function<void(int, Frettchen&)> hook) {
+  return CreateWithPauseHook(world, settings, world.Services(), std::move(hook));
 }
 
 // Stops the monitor from its own thread once it has made `pauses` five-second pauses.
@@ -212,6 +221,58 @@ TEST(FrettchenTest, EstimatesTheTimeLeftFromTheFirstReading) {
   EXPECT_EQ(calls[0], "StartLog 12000");
   EXPECT_EQ(calls[2], "AppendLog 5000 11900");
   EXPECT_EQ(calls[10], "AppendLog 25000 11700");
+}
+
+// The world's clock, moved on by a second after every read, as a real clock moves while the
+// cycle works.
+class ClockMovingOnEveryRead final : public Clock {
+ public:
+  explicit ClockMovingOnEveryRead(std::shared_ptr<testing::FakeClock> clock)
+      : clock_(std::move(clock)) {}
+  double Now() override {
+    const double now = clock_->Now();
+    clock_->AdvanceMilliseconds(1000);
+    return now;
+  }
+
+ private:
+  std::shared_ptr<testing::FakeClock> clock_;
+};
+
+TEST(FrettchenTest, TheEstimateTakesWhatHasPassedFromASecondReadOfTheClock) {
+  FakeWorld world;
+  SetVoltages(world, {12000, 11900});
+  MonitorSettings settings = Settings(9300);
+  settings.log = true;
+  MonitorServices services = world.Services();
+  services.clock = std::make_shared<ClockMovingOnEveryRead>(world.clock);
+  auto monitor = CreateWithPauseHook(world, settings, services, [](int number, Frettchen& m) {
+    if (number == 2) m.RequestStop();
+  });
+  world.RunUntilEnded(*monitor);
+
+  // The second reading is taken 6 s after the first (the pause and the second the first read
+  // took), so at its rate 9300 mV comes 27 x 6 s = 162 s after the first; the clock read again a
+  // second later has 7 s passed, which leaves 155 s. One read for both would leave 156 s.
+  EXPECT_THAT(world.timeleft.History(), ElementsAre("00:02:35"));
+  EXPECT_THAT(world.calls->Calls(), Contains("AppendLog 6000 11900"));
+}
+
+TEST(FrettchenTest, ARefusedReadingIsLoggedWithTheLastVoltageAtItsOwnTime) {
+  FakeWorld world;
+  SetVoltages(world, {12000, std::nullopt, 11900, std::nullopt});
+  MonitorSettings settings = Settings(9300);
+  settings.log = true;
+  auto monitor = CreateStoppingAfterPauses(world, settings, 4);
+  world.RunUntilEnded(*monitor);
+
+  EXPECT_THAT(
+      world.calls->Calls(),
+      ElementsAre("StartLog 12000", "Pause 5000", "AppendLog 5000 12000", "Pause 5000",
+                  "AppendLog 10000 11900", "Pause 5000", "AppendLog 15000 11900", "Pause 5000"));
+  EXPECT_THAT(world.current.History(), ElementsAre("12000", "12000", "11900", "11900"));
+  // The repeated 11900 mV, now 15 s after the first reading, is estimated afresh.
+  EXPECT_THAT(world.timeleft.History(), ElementsAre("00:04:20", "00:06:30"));
 }
 
 // Without a log line between them, the estimate and the reading of a cycle reach the window in
