@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -113,38 +114,67 @@ std::string FirstBattery(BatteryDriver& driver) {
   return path;
 }
 
-TEST(PowerSupplyDriverTest, ReadsALaptopBatteryWithEnergyAttributes) {
+struct ReadingCase {
+  const char* name;
+  std::function<void(PowerSupplyTree&)> build;  // every tree holds the battery to read as BAT0
+  const char* capacity_text;
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* out) { *out << c.name; }
+
+class PowerSupplyReadingTest : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(PowerSupplyReadingTest, FindsTheBatteryAndReadsItsVoltageAndCapacity) {
+  const ReadingCase& c = GetParam();
   PowerSupplyTree tree;
-  tree.Add("AC", kAcAdapter);
-  tree.Add("BAT0", kLaptopBattery);
+  c.build(tree);
   PowerSupplyDriver driver(tree.Root());
 
   EXPECT_EQ(FirstBattery(driver), tree.Path("BAT0"));
   EXPECT_EQ(VoltageText(driver), "12456");
-  EXPECT_EQ(CapacityText(driver), "41340 mWh - 86.12%");
+  EXPECT_EQ(CapacityText(driver), c.capacity_text);
 }
 
-TEST(PowerSupplyDriverTest, FollowsTheLinksOfTheClassDirectory) {
-  PowerSupplyTree tree;
-  tree.AddLinked("AC", kAcAdapter);
-  tree.AddLinked("BAT0", kLaptopBattery);
-  PowerSupplyDriver driver(tree.Root());
-
-  EXPECT_EQ(FirstBattery(driver), tree.Path("BAT0"));
-  EXPECT_EQ(VoltageText(driver), "12456");
-}
-
-TEST(PowerSupplyDriverTest, ConvertsTheChargeOfABatteryWithoutEnergyAttributes) {
-  PowerSupplyTree tree;
-  Attributes battery = Without(Without(kLaptopBattery, "energy_full"), "energy_full_design");
-  tree.Add("BAT0", With(battery, {{"charge_full", "4300000"},
-                                  {"charge_full_design", "4912000"},
-                                  {"voltage_min_design", "11400000"}}));
-  PowerSupplyDriver driver(tree.Root());
-
-  // 4.3 Ah and 4.912 Ah at 11.4 V: 49020 and 55996.8 mWh.
-  EXPECT_EQ(CapacityText(driver), "49020 mWh - 87.54%");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, PowerSupplyReadingTest,
+    ::testing::Values(
+        ReadingCase{"laptop battery with energy attributes",
+                    [](PowerSupplyTree& tree) {
+                      tree.Add("AC", kAcAdapter);
+                      tree.Add("BAT0", kLaptopBattery);
+                    },
+                    "41340 mWh - 86.12%"},
+        ReadingCase{"class directory of links",
+                    [](PowerSupplyTree& tree) {
+                      tree.AddLinked("AC", kAcAdapter);
+                      tree.AddLinked("BAT0", kLaptopBattery);
+                    },
+                    "41340 mWh - 86.12%"},
+        // 4.3 Ah and 4.912 Ah at 11.4 V: 49020 and 55996.8 mWh.
+        ReadingCase{"charge of a battery without energy attributes",
+                    [](PowerSupplyTree& tree) {
+                      Attributes battery =
+                          Without(Without(kLaptopBattery, "energy_full"), "energy_full_design");
+                      tree.Add("BAT0", With(battery, {{"charge_full", "4300000"},
+                                                      {"charge_full_design", "4912000"},
+                                                      {"voltage_min_design", "11400000"}}));
+                    },
+                    "49020 mWh - 87.54%"},
+        // 3.9 Ah at the 10.8 V of voltage_min_design.
+        ReadingCase{"capacity that fails to read taken from the charge",
+                    [](PowerSupplyTree& tree) {
+                      tree.Add("BAT0", With(kLaptopBattery, {{"charge_full", "3900000"}}));
+                      tree.MakeUnreadable("BAT0", "energy_full");
+                    },
+                    "42120 mWh - 87.75%"},
+        ReadingCase{"only the first of two batteries",
+                    [](PowerSupplyTree& tree) {
+                      tree.Add("BAT1", With(kLaptopBattery, {{"voltage_now", "11111000"},
+                                                             {"energy_full", "20000000"},
+                                                             {"energy_full_design", "24000000"}}));
+                      tree.Add("BAT0", kLaptopBattery);
+                    },
+                    "41340 mWh - 86.12%"}));
 
 TEST(PowerSupplyDriverTest, FallsBackFromTheReadingThatIsNotThereToTheAverage) {
   struct Case {
@@ -175,53 +205,46 @@ TEST(PowerSupplyDriverTest, FallsBackFromTheReadingThatIsNotThereToTheAverage) {
   }
 }
 
-TEST(PowerSupplyDriverTest, ACapacityThatFailsToReadIsTakenFromTheCharge) {
-  PowerSupplyTree tree;
-  tree.Add("BAT0", With(kLaptopBattery, {{"charge_full", "3900000"}}));
-  tree.MakeUnreadable("BAT0", "energy_full");
-  PowerSupplyDriver driver(tree.Root());
-
-  // 3.9 Ah at the 10.8 V of voltage_min_design.
-  EXPECT_EQ(CapacityText(driver), "42120 mWh - 87.75%");
+template <typename Error>
+void ExpectFailureAs(const std::function<void()>& read) {
+  EXPECT_THROW(read(), Error);
 }
 
-TEST(PowerSupplyDriverTest, ADesignCapacityOfZeroFailsTheCapacityTextAndLeavesItAlone) {
-  PowerSupplyTree tree;
-  tree.Add("BAT0", With(kLaptopBattery, {{"energy_full_design", "0"}}));
-  PowerSupplyDriver driver(tree.Root());
+struct CapacityFailureCase {
+  const char* name;
+  Attributes battery;
+  void (*expect_failure)(const std::function<void()>& read);
+};
 
-  std::string capacity_text = "before";
-  EXPECT_THROW(ReadCapacityText(driver, capacity_text, "n/A", '.'), DivisionByZeroError);
-  EXPECT_EQ(capacity_text, "before");
-}
+void PrintTo(const CapacityFailureCase& c, std::ostream* out) { *out << c.name; }
 
-TEST(PowerSupplyDriverTest, AnUnknownCapacityFailsTheCapacityText) {
+class PowerSupplyCapacityFailureTest : public ::testing::TestWithParam<CapacityFailureCase> {};
+
+TEST_P(PowerSupplyCapacityFailureTest, FailsTheCapacityTextAndLeavesItAlone) {
+  const CapacityFailureCase& c = GetParam();
   PowerSupplyTree tree;
-  tree.Add("BAT0", Without(kLaptopBattery, "energy_full"));
+  tree.Add("BAT0", c.battery);
   PowerSupplyDriver driver(tree.Root());
 
   std::string capacity_text = "before";
-  EXPECT_THROW(ReadCapacityText(driver, capacity_text, "n/A", '.'), ConversionError);
+  c.expect_failure([&] { ReadCapacityText(driver, capacity_text, "n/A", '.'); });
   EXPECT_EQ(capacity_text, "before");
 }
 
-TEST(PowerSupplyDriverTest, OnlyTheFirstOfTwoBatteriesIsRead) {
-  PowerSupplyTree tree;
-  tree.Add("BAT1", With(kLaptopBattery, {{"voltage_now", "11111000"},
-                                         {"energy_full", "20000000"},
-                                         {"energy_full_design", "24000000"}}));
-  tree.Add("BAT0", kLaptopBattery);
-  PowerSupplyDriver driver(tree.Root());
-
-  EXPECT_EQ(FirstBattery(driver), tree.Path("BAT0"));
-  EXPECT_EQ(VoltageText(driver), "12456");
-  EXPECT_EQ(CapacityText(driver), "41340 mWh - 86.12%");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, PowerSupplyCapacityFailureTest,
+    ::testing::Values(CapacityFailureCase{"design capacity of zero",
+                                          With(kLaptopBattery, {{"energy_full_design", "0"}}),
+                                          ExpectFailureAs<DivisionByZeroError>},
+                      CapacityFailureCase{"unknown capacity",
+                                          Without(kLaptopBattery, "energy_full"),
+                                          ExpectFailureAs<ConversionError>}));
 
 struct ChoiceCase {
   const char* name;
   std::vector<std::pair<std::string, Attributes>> supplies;
-  std::string first;  // empty: no battery
+  std::string first;           // empty: no battery
+  const char* root = nullptr;  // a class directory elsewhere than the tree's
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
@@ -232,7 +255,7 @@ TEST_P(FirstBatteryTest, IsThePresentSystemBatteryFirstInNaturalNameOrder) {
   const ChoiceCase& c = GetParam();
   PowerSupplyTree tree;
   for (const auto& [name, attributes] : c.supplies) tree.Add(name, attributes);
-  PowerSupplyDriver driver(tree.Root());
+  PowerSupplyDriver driver(c.root != nullptr ? c.root : tree.Root());
 
   EXPECT_EQ(FirstBattery(driver), c.first.empty() ? "" : tree.Path(c.first));
   if (c.first.empty()) {
@@ -253,14 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"absent battery in the first slot",
                    {{"BAT0", With(kLaptopBattery, {{"present", "0"}})}, {"BAT1", kLaptopBattery}},
                    "BAT1"},
-        ChoiceCase{
-            "natural order", {{"BAT10", kLaptopBattery}, {"BAT2", kLaptopBattery}}, "BAT2"}));
-
-TEST(PowerSupplyDriverTest, NoRootDirectoryIsNoBattery) {
-  PowerSupplyDriver driver("/nonexistent/power_supply");
-  EXPECT_EQ(FirstBattery(driver), "");
-  EXPECT_EQ(VoltageText(driver, "12000"), "12000");
-}
+        ChoiceCase{"natural order", {{"BAT10", kLaptopBattery}, {"BAT2", kLaptopBattery}}, "BAT2"},
+        ChoiceCase{"no class directory", {}, "", "/nonexistent/power_supply"}));
 
 TEST(PowerSupplyDriverTest, ABatteryRemovedBetweenReadingsLeavesTheLastTexts) {
   PowerSupplyTree tree;
