@@ -234,9 +234,11 @@ check_late_battery() {
   shows label5 '' || fail "Label5 is not emptied without a battery"
   battery install "$(winepath -w "$(dirname "$battery_tool")/test_battery.inf")" >/dev/null ||
     fail "the battery cannot be put in"
+  # A reading of the new battery's first voltage may come before the unknown one is set.
   set_battery Voltage=4294967295
   sleep 7
-  shows current 0 || fail "the unknown voltage is shown"
+  program_ended && fail "the program ended on the unknown voltage"
+  shows current 4294967295 && fail "the unknown voltage is shown"
   set_battery Voltage=9000
   eventually 8 shows button2 'start monitoring' || fail "no alarm from the battery put in late"
   shows current 9000 || fail "the alarm's reading is not shown"

@@ -33,7 +33,20 @@ rm -rf "$template" "$template.new"
 export WINEPREFIX=$template.new WINEARCH=$arch WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null || true' EXIT
-wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot failed"
+# A first start of Wine now and then fails at once while other prefixes start beside it; a second
+# try in a clean folder has always worked.
+boot_log=$template.wineboot.log
+for try in 1 2; do
+  if wineboot -i </dev/null >"$boot_log" 2>&1; then
+    break
+  fi
+  wineserver -k 2>/dev/null || true
+  rm -rf "$template.new"
+  if [[ $try == 2 ]]; then
+    cat "$boot_log" >&2
+    fail "wineboot failed"
+  fi
+done
 wineserver -w
 # A server started by Wine itself would hold the caller's output open.
 wineserver </dev/null >/dev/null 2>&1 || true
