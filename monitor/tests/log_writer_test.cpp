@@ -123,9 +123,11 @@ TEST(LogWriterTest, AStalledLineIsLeftToFinishAndLaterLinesFollowItInOrder) {
   rig.log->Release();
   ASSERT_TRUE(rig.log->AwaitLines(3));
   EXPECT_THAT(rig.log->Lines(), ElementsAre("12000", "11990", "11980"));
-  // Caught up, it waits for each line again.
-  rig.writer.Write(Append("11970"));
-  EXPECT_EQ(rig.log->Lines().back(), "11970");
+  // Whether the writer has caught up by now is the scheduler's matter (a quick line is waited for:
+  // see above); either way the next line follows the others.
+  EXPECT_TRUE(rig.writer.Write(Append("11970")));
+  ASSERT_TRUE(rig.log->AwaitLines(4));
+  EXPECT_THAT(rig.log->Lines(), ElementsAre("12000", "11990", "11980", "11970"));
 }
 
 struct FailureCase {
