@@ -29,6 +29,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 fail() {
   echo "FAIL ($check): $*" >&2
+  [[ -z ${seen:-} ]] || echo "the check last saw: '$seen'" >&2
   [[ -z ${window:-} ]] || echo "the window shows:
 $(inspect "$caption")" >&2
   inspect Cellwarden >/dev/null && echo "a box shows:
@@ -48,12 +49,27 @@ eventually() {
 
 inspect() { wine "$tools/cellwarden_window_inspector.exe" "$1" </dev/null 2>/dev/null | tr -d '\r'; }
 
+# The program's window as the inspector shows it. A start of the inspector on a busy machine now
+# and then prints nothing although the window is there; a check that reads a control's text must
+# not take that for a changed text, so an empty answer is asked again.
+inspect_window() {
+  local shown
+  for _ in 1 2 3; do
+    shown=$(inspect "$caption") && [[ -n $shown ]] && {
+      printf '%s\n' "$shown"
+      return 0
+    }
+    sleep 0.2
+  done
+  return 1
+}
+
 # The text of the control of CLASS whose client rectangle has the given left (or, for the
 # right-aligned voltage labels, right) edge and top, as the inspector prints it; "<none>" when
 # there is no such control.
 control_text() {
   local class=$1 edge=$2 value=$3 top=$4
-  inspect "$caption" | awk -F'|' -v c="$class" -v e="$edge" -v v="$value" -v t="$top" '
+  inspect_window | awk -F'|' -v c="$class" -v e="$edge" -v v="$value" -v t="$top" '
     $1 == c {split($2, r, ","); if (r[2] == t && ((e == "left" && r[1] == v) || (e == "right" && r[3] == v))) {print $4; found = 1; exit}}
     END {if (!found) print "<none>"}'
 }
@@ -61,7 +77,12 @@ current() { control_text Static right 269 2; }
 label5() { control_text Static left 164 76; }
 timeleft() { control_text Static left 253 51; }
 button2() { control_text Button left 6 48; }
-shows() { [[ $("$1") == "$2" ]]; }
+# shows WHAT TEXT; the text last seen stays in $seen for the failure's message.
+seen=
+shows() {
+  seen=$("$1")
+  [[ $seen == "$2" ]]
+}
 
 main_window() { xdotool search --onlyvisible --name "^${caption//./\\.}\$" 2>/dev/null | head -n1; }
 window_shown() { [[ -n $(main_window) ]]; }
@@ -78,7 +99,7 @@ absolute_origin() {
 # click_control CLASS LEFT TOP: clicks the control whose client rectangle starts there.
 click_control() {
   local rect origin
-  rect=$(inspect "$caption" | awk -F'|' -v c="$1" -v l="$2" -v t="$3" '
+  rect=$(inspect_window | awk -F'|' -v c="$1" -v l="$2" -v t="$3" '
     $1 == c {split($2, r, ","); if (r[1] == l && r[2] == t) {print r[1], r[2], r[3], r[4]; exit}}')
   [[ -n $rect ]] || fail "no $1 at $2,$3"
   read -ra rect <<<"$rect"
@@ -90,10 +111,15 @@ click_control() {
 
 # Which restart indicator is checked, 1 or 2: each restart moves it.
 indicator() {
-  inspect "$caption" | awk -F'|' '$1 == "Button" && $2 ~ /^94,52,/ {print ($3 ~ /checked/) ? 1 : 2}'
+  inspect_window | awk -F'|' '$1 == "Button" && $2 ~ /^94,52,/ {print ($3 ~ /checked/) ? 1 : 2}'
 }
-indicator_moved_from() { [[ $(indicator) != "$1" ]]; }
-log_ticked() { inspect "$caption" | grep -q '^Button|163,2,[^|]*|[^|]*checked [^|]*|log$'; }
+# A window the inspector could not read has not moved its indicator.
+indicator_moved_from() {
+  local now
+  now=$(indicator)
+  [[ -n $now && $now != "$1" ]]
+}
+log_ticked() { inspect_window | grep -q '^Button|163,2,[^|]*|[^|]*checked [^|]*|log$'; }
 
 # A click that reaches the window before it takes input is lost, so each of these clicks until
 # the window shows its effect. The restart waits 2.5 s before it moves the indicator.
@@ -415,7 +441,7 @@ check_window() {
   window=$(main_window)
   sleep 1
   maximised && fail "the window comes back maximised"
-  [[ $(inspect "$caption" | head -n1) == 'client 318x113' ]] || fail "the window comes back at another size"
+  [[ $(inspect_window | head -n1) == 'client 318x113' ]] || fail "the window comes back at another size"
 
   echo "right and middle clicks on the icon change nothing; a double click acts as one click"
   xdotool windowminimize "$window"
