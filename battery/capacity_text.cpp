@@ -1,8 +1,8 @@
 #include "battery/capacity_text.h"
 
 #include "battery/hundredths_of_percent.h"
-#include "monitor/failures.h"
-#include "monitor/integer_text.h"
+#include "monitor/base/failures.h"
+#include "monitor/base/integer_text.h"
 
 namespace cellwarden::battery {
 namespace {

@@ -1,6 +1,6 @@
 #include "battery/hundredths_of_percent.h"
 
-#include "monitor/wide_unsigned.h"
+#include "monitor/base/wide_unsigned.h"
 
 namespace cellwarden::battery {
 namespace {

@@ -1,6 +1,6 @@
 #include "desktop/autostart_entry.h"
 
-#include "monitor/integer_text.h"
+#include "monitor/base/integer_text.h"
 
 namespace cellwarden::desktop {
 

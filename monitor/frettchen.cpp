@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "battery/battery_queries.h"
-#include "monitor/duration_text.h"
-#include "monitor/failures.h"
-#include "monitor/integer_text.h"
+#include "monitor/base/duration_text.h"
+#include "monitor/base/failures.h"
+#include "monitor/base/integer_text.h"
 #include "monitor/journal_lines.h"
 
 namespace cellwarden {

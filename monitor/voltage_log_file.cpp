@@ -1,6 +1,6 @@
 #include "monitor/voltage_log_file.h"
 
-#include "monitor/duration_text.h"
+#include "monitor/base/duration_text.h"
 
 namespace cellwarden {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "monitor/regional_settings.h"
+#include "monitor/base/regional_settings.h"
 #include "monitor/voltage_log.h"
 
 namespace cellwarden {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "monitor/regional_settings.h"
+#include "monitor/base/regional_settings.h"
 #include "ui/main_form.h"
 
 namespace cellwarden::ui {

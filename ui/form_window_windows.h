@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "monitor/regional_settings.h"
+#include "monitor/base/regional_settings.h"
 #include "ui/form_layout.h"
 #include "ui/main_form.h"
 #include "ui/start_up_windows.h"

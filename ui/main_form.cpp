@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "monitor/integer_text.h"
+#include "monitor/base/integer_text.h"
 
 namespace cellwarden::ui {
 namespace {

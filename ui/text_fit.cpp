@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battery/capacity_text.h"
-#include "monitor/duration_text.h"
+#include "monitor/base/duration_text.h"
 
 namespace cellwarden::ui {
 namespace {

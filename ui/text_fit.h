@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/regional_settings.h"
+#include "monitor/base/regional_settings.h"
 #include "ui/form_layout.h"
 #include "ui/main_form.h"
 

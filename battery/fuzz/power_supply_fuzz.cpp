@@ -24,7 +24,7 @@
 
 #include "battery/battery_queries.h"
 #include "battery/power_supply_driver_linux.h"
-#include "monitor/failures.h"
+#include "monitor/base/failures.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "monitor/failures.h"
+#include "monitor/base/failures.h"
 
 namespace cellwarden::battery {
 namespace {

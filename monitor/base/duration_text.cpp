@@ -1,9 +1,9 @@
-#include "monitor/duration_text.h"
+#include "monitor/base/duration_text.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "monitor/wide_unsigned.h"
+#include "monitor/base/wide_unsigned.h"
 
 namespace cellwarden {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "monitor/regional_settings.h"
+#include "monitor/base/regional_settings.h"
 
 namespace cellwarden {
 

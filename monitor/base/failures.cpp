@@ -1,4 +1,4 @@
-#include "monitor/failures.h"
+#include "monitor/base/failures.h"
 
 namespace cellwarden {
 

@@ -1,6 +1,6 @@
-#include "monitor/integer_text.h"
+#include "monitor/base/integer_text.h"
 
-#include "monitor/failures.h"
+#include "monitor/base/failures.h"
 
 namespace cellwarden {
 namespace {

@@ -1,6 +1,6 @@
-#include "monitor/langinfo_settings.h"
+#include "monitor/base/langinfo_settings.h"
 
-#include "monitor/strftime_time_format.h"
+#include "monitor/base/strftime_time_format.h"
 
 namespace cellwarden {
 namespace {

@@ -1,6 +1,6 @@
-#include "monitor/locale_info_settings.h"
+#include "monitor/base/locale_info_settings.h"
 
-#include "monitor/time_picture.h"
+#include "monitor/base/time_picture.h"
 
 namespace cellwarden {
 

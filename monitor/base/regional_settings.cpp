@@ -1,4 +1,4 @@
-#include "monitor/regional_settings.h"
+#include "monitor/base/regional_settings.h"
 
 namespace cellwarden {
 

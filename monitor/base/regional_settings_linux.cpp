@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "monitor/first_character_linux.h"
-#include "monitor/langinfo_settings.h"
-#include "monitor/regional_settings.h"
+#include "monitor/base/first_character_linux.h"
+#include "monitor/base/langinfo_settings.h"
+#include "monitor/base/regional_settings.h"
 
 namespace cellwarden {
 namespace {

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "monitor/first_character_windows.h"
-#include "monitor/locale_info_settings.h"
-#include "monitor/regional_settings.h"
+#include "monitor/base/first_character_windows.h"
+#include "monitor/base/locale_info_settings.h"
+#include "monitor/base/regional_settings.h"
 
 namespace cellwarden {
 namespace {

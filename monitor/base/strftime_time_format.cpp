@@ -1,4 +1,4 @@
-#include "monitor/strftime_time_format.h"
+#include "monitor/base/strftime_time_format.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "monitor/time_format_fields.h"
+#include "monitor/base/time_format_fields.h"
 
 namespace cellwarden {
 

@@ -1,4 +1,4 @@
-#include "monitor/wide_unsigned.h"
+#include "monitor/base/wide_unsigned.h"
 
 namespace cellwarden {
 namespace {

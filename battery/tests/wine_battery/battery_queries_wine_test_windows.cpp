@@ -12,7 +12,7 @@
 #include "battery/battery_driver.h"
 #include "battery/battery_queries.h"
 #include "battery/tests/wine_battery/test_battery_control_windows.h"
-#include "monitor/failures.h"
+#include "monitor/base/failures.h"
 
 namespace cellwarden::battery {
 namespace {

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "monitor/duration_text.h"
-#include "monitor/regional_settings.h"
+#include "monitor/base/duration_text.h"
+#include "monitor/base/regional_settings.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "monitor/failures.h"
-#include "monitor/integer_text.h"
+#include "monitor/base/failures.h"
+#include "monitor/base/integer_text.h"
 
 namespace {
 

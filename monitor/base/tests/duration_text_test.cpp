@@ -1,4 +1,4 @@
-#include "monitor/duration_text.h"
+#include "monitor/base/duration_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "monitor/first_character_linux.h"
+#include "monitor/base/first_character_linux.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "monitor/first_character_windows.h"
+#include "monitor/base/first_character_windows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "monitor/integer_text.h"
+#include "monitor/base/integer_text.h"
 
 #include <gtest/gtest.h>
 
-#include "monitor/failures.h"
+#include "monitor/base/failures.h"
 
 namespace cellwarden {
 namespace {

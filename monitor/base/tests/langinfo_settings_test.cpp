@@ -1,8 +1,8 @@
-#include "monitor/langinfo_settings.h"
+#include "monitor/base/langinfo_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "monitor/duration_text.h"
+#include "monitor/base/duration_text.h"
 
 namespace cellwarden {
 namespace {

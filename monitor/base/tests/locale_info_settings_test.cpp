@@ -1,8 +1,8 @@
-#include "monitor/locale_info_settings.h"
+#include "monitor/base/locale_info_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "monitor/duration_text.h"
+#include "monitor/base/duration_text.h"
 
 namespace cellwarden {
 namespace {

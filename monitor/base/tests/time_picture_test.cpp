@@ -1,4 +1,4 @@
-#include "monitor/time_picture.h"
+#include "monitor/base/time_picture.h"
 
 #include <gtest/gtest.h>
 
