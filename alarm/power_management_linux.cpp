@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "alarm/hibernation.h"
+#include "alarm/power_management.h"
 
 namespace cellwarden::alarm {
 namespace {

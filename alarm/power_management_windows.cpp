@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "alarm/hibernation.h"
+#include "alarm/power_management.h"
 
 namespace cellwarden::alarm {
 namespace {

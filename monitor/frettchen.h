@@ -14,6 +14,7 @@
 #include "alarm/deadline_runner.h"
 #include "alarm/hibernation.h"
 #include "alarm/message_box.h"
+#include "alarm/power_management.h"
 #include "battery/battery_driver.h"
 #include "monitor/base/regional_settings.h"
 #include "monitor/clock.h"

@@ -21,4 +21,9 @@ struct MonitorDisplay {
   TextControl* button2;   // "start monitoring" once the monitor no longer guards
 };
 
+// A capacity text with as many digits as any a monitor writes to `label5`: five for the
+// capacity (100 Wh is the most a laptop carries) and a ratio below 100%, for a window that
+// must leave room for them.
+std::string WidestCapacityPattern(char decimal_separator);
+
 }  // namespace cellwarden

@@ -1,7 +1,6 @@
 #include "testing/fakes.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
@@ -181,8 +180,6 @@ void RecordingVoltageLog::AppendVoltageLog(double elapsed_days, const std::strin
   if (fails) throw std::system_error(ENOSPC, std::generic_category(), "vvf.txt");
 }
 
-FakeWorld::FakeWorld() = default;
-
 void RecordingJournal::Record(JournalPriority priority, const std::string& line) {
   const char* name = "info";
   switch (priority) {
@@ -205,19 +202,6 @@ void RecordingJournal::Record(JournalPriority priority, const std::string& line)
 std::vector<std::string> RecordingJournal::Lines() const {
   std::lock_guard lock(mutex_);
   return lines_;
-}
-
-MonitorServices FakeWorld::Services() const {
-  return MonitorServices{battery, clock,       pauser, ui,  regional,
-                         sound,   message_box, power,  log, journal};
-}
-
-MonitorDisplay FakeWorld::Display() {
-  return MonitorDisplay{&current, &label5, &timeleft, &button2};
-}
-
-void FakeWorld::RunUntilEnded(const Frettchen& monitor) {
-  ui->WaitServingHandOvers([&monitor] { return monitor.Ended(); }, std::chrono::milliseconds(5));
 }
 
 }  // namespace cellwarden::testing

@@ -8,16 +8,15 @@
 #include <iostream>
 #include <system_error>
 
-#include "alarm/speaker_alarm_sound.h"
 #include "battery/battery_queries.h"
 #include "monitor/frettchen.h"
-#include "monitor/voltage_log_file.h"
 #include "ui/application_title.h"
 #include "ui/caret_rest_linux.h"
 #include "ui/command_line.h"
 #include "ui/form_window_linux.h"
+#include "ui/frettchen_factory.h"
 #include "ui/main_form.h"
-#include "ui/monitor_factory.h"
+#include "ui/program_services.h"
 #include "ui/qt_message_boxes_linux.h"
 #include "ui/qt_ui_post_linux.h"
 #include "ui/session_guard_linux.h"
@@ -88,27 +87,16 @@ int main(int argc, char** argv) {
   ui::QtUiPost post;
   post.ServeHandOversOf(*ui_thread);
 
-  auto pauser = std::make_shared<ThreadPauser>(*ui_thread);
-  auto regional = std::make_shared<RegionalSettingsSnapshot>(ReadRegionalSettings());
-  auto alarm_boxes = std::make_shared<ui::QtAlarmMessageBoxes>(title, post);
-  MonitorServices services{battery::BatteryDriver::Create(),
-                           Clock::CreateLocal(),
-                           pauser,
-                           ui_thread,
-                           regional,
-                           alarm::SpeakerAlarmSound::CreateForPlatform(alarm_boxes),
-                           alarm_boxes,
-                           alarm::PowerManagement::Create(),
-                           std::make_shared<FileVoltageLog>(regional),
-                           Journal::CreateForPlatform()};
+  const MonitorServices services =
+      ui::MakeProgramServices(ui_thread, std::make_shared<ui::QtAlarmMessageBoxes>(title, post));
   SayWhenNoBatteryIsFound(*services.battery);
   ui::FrettchenFactory monitors(services);
   ui::QtFormDialogs dialogs(title);
 
   ui::FormWindow window;
   ui::QtTrayActions tray(window, icon);
-  ui::TForm1 form({monitors, *pauser, dialogs, tray});
-  window.Bind(form, *regional->Current());
+  ui::TForm1 form({monitors, *services.pauser, dialogs, tray});
+  window.Bind(form, *services.regional->Current());
   form.FormCreate(arguments);
   if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray.ConnectTo(*tray_icon);
   guard.ServeLaterStarts([&form] {

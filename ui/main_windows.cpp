@@ -5,16 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "alarm/speaker_alarm_sound.h"
 #include "monitor/frettchen.h"
-#include "monitor/voltage_log_file.h"
 #include "ui/application_title.h"
 #include "ui/command_line_windows.h"
 #include "ui/form_dialogs_windows.h"
 #include "ui/form_window_windows.h"
+#include "ui/frettchen_factory.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes_windows.h"
-#include "ui/monitor_factory.h"
+#include "ui/program_services.h"
 #include "ui/session_guard_windows.h"
 #include "ui/start_up_windows.h"
 #include "ui/tray_icon_windows.h"
@@ -64,28 +63,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   const std::string title = ApplicationTitle(ProgramPath());
   auto ui_thread = std::make_shared<Win32UiThread>();
-  auto regional = std::make_shared<RegionalSettingsSnapshot>(ReadRegionalSettings());
-  auto monitor_boxes = std::make_shared<Win32MessageBoxes>(title);
-  FrettchenFactory monitors(MonitorServices{
-      .battery = battery::BatteryDriver::Create(),
-      .clock = Clock::CreateLocal(),
-      .pauser = std::make_shared<ThreadPauser>(*ui_thread),
-      .ui = ui_thread,
-      .regional = regional,
-      .sound = alarm::SpeakerAlarmSound::CreateForPlatform(monitor_boxes),
-      .message_box = monitor_boxes,
-      .power = alarm::PowerManagement::Create(),
-      .log = std::make_shared<FileVoltageLog>(regional),
-      .journal = Journal::CreateForPlatform(),
-  });
-  ThreadPauser pauser(*ui_thread);
+  const MonitorServices services =
+      MakeProgramServices(ui_thread, std::make_shared<Win32MessageBoxes>(title));
+  FrettchenFactory monitors(services);
   Win32FormDialogs dialogs(title);
   const UniqueIcon large_icon = LoadProgramIcon(SM_CXICON, SM_CYICON);
   const UniqueIcon small_icon = LoadProgramIcon(SM_CXSMICON, SM_CYSMICON);
   Win32TrayHost tray(small_icon.Get());
 
-  TForm1 form({monitors, pauser, dialogs, tray});
-  Win32FormWindow window(form, large_icon.Get(), small_icon.Get(), *regional);
+  TForm1 form({monitors, *services.pauser, dialogs, tray});
+  Win32FormWindow window(form, large_icon.Get(), small_icon.Get(), *services.regional);
   dialogs.SetOwner(window.Handle());
   tray.SetMainWindow(window.Handle());
   form.FormCreate(ProcessArguments());

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "monitor/frettchen.h"
+#include "monitor/monitor_display.h"
+#include "monitor/monitor_settings.h"
 
 namespace cellwarden::ui {
 
@@ -20,30 +21,6 @@ class MonitorFactory {
   virtual ~MonitorFactory() = default;
   virtual std::shared_ptr<Monitor> Create(const MonitorSettings& settings,
                                           const MonitorDisplay& display) = 0;
-};
-
-class FrettchenMonitor final : public Monitor {
- public:
-  explicit FrettchenMonitor(std::shared_ptr<Frettchen> frettchen)
-      : frettchen_(std::move(frettchen)) {}
-  void RequestStop() override { frettchen_->RequestStop(); }
-  const Frettchen& frettchen() const { return *frettchen_; }
-
- private:
-  std::shared_ptr<Frettchen> frettchen_;
-};
-
-// Starts real monitor threads with the program's services.
-class FrettchenFactory final : public MonitorFactory {
- public:
-  explicit FrettchenFactory(MonitorServices services) : services_(std::move(services)) {}
-  std::shared_ptr<Monitor> Create(const MonitorSettings& settings,
-                                  const MonitorDisplay& display) override {
-    return std::make_shared<FrettchenMonitor>(Frettchen::Create(settings, display, services_));
-  }
-
- private:
-  const MonitorServices services_;
 };
 
 }  // namespace cellwarden::ui

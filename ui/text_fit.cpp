@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "battery/capacity_text.h"
 #include "monitor/base/duration_text.h"
+#include "monitor/monitor_display.h"
 
 namespace cellwarden::ui {
 namespace {
@@ -33,14 +33,11 @@ std::vector<std::string> LongestDurations(const RegionalSettings& regional) {
 }
 
 // Texts beyond the present one, for the controls that change during a run. A voltage or a
-// threshold has at most five digits (no laptop battery reaches 100 V); a capacity at most five
-// (100 Wh is the most a laptop carries), its ratio below 100%.
+// threshold has at most five digits (no laptop battery reaches 100 V).
 std::vector<std::string> LaterTexts(std::string_view name, const RegionalSettings& regional) {
   if (name == "Button2") return {"actualize", "start monitoring"};
   if (name == "current" || name == "Umindisp") return WithEachDigit({"99999"});
-  if (name == "Label5") {
-    return WithEachDigit({battery::CapacityText(99999, 100000, regional.decimal_separator)});
-  }
+  if (name == "Label5") return WithEachDigit({WidestCapacityPattern(regional.decimal_separator)});
   if (name == "timeleft") return WithEachDigit(LongestDurations(regional));
   return {};
 }

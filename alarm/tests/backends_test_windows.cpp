@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "alarm/hibernation.h"
+#include "alarm/power_management.h"
 #include "alarm/speaker_alarm_sound.h"
 #include "alarm/speaker_volume.h"
 #include "alarm/tests/recording_mixer.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "alarm/hibernation.h"
+#include "alarm/power_management.h"
 
 namespace cellwarden::alarm {
 namespace {

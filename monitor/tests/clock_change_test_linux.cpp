@@ -14,6 +14,7 @@
 #include "monitor/frettchen.h"
 #include "monitor/tests/log_directory.h"
 #include "monitor/voltage_log_file.h"
+#include "testing/fake_world.h"
 #include "testing/fakes.h"
 
 namespace cellwarden {

@@ -8,6 +8,7 @@
 #include "alarm/speaker_alarm_sound.h"
 #include "alarm/tests/recording_mixer.h"
 #include "monitor/frettchen.h"
+#include "testing/fake_world.h"
 #include "testing/fakes.h"
 
 namespace cellwarden {

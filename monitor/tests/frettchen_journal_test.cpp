@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "monitor/frettchen.h"
+#include "testing/fake_world.h"
 #include "testing/fakes.h"
 
 namespace cellwarden {

@@ -13,8 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "alarm/hibernation.h"
+#include "alarm/power_management.h"
 #include "monitor/frettchen.h"
+#include "testing/fake_world.h"
 #include "testing/fakes.h"
 
 extern char** environ;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "testing/fake_world.h"
 #include "testing/fakes.h"
 
 namespace cellwarden {

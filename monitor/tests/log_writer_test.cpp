@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "monitor/frettchen.h"
+#include "testing/fake_world.h"
 #include "testing/fakes.h"
 
 namespace cellwarden {

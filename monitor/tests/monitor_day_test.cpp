@@ -11,6 +11,7 @@
 #include "monitor/tests/counted_allocations.h"
 #include "monitor/tests/log_directory.h"
 #include "monitor/voltage_log_file.h"
+#include "testing/fake_world.h"
 #include "testing/fakes.h"
 
 namespace cellwarden {

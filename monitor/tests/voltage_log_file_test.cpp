@@ -7,6 +7,7 @@
 
 #include "monitor/frettchen.h"
 #include "monitor/tests/log_directory.h"
+#include "testing/fake_world.h"
 #include "testing/fakes.h"
 
 namespace cellwarden {

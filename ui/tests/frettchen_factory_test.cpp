@@ -1,9 +1,11 @@
+#include "ui/frettchen_factory.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "testing/fake_world.h"
 #include "testing/fakes.h"
 #include "ui/main_form.h"
-#include "ui/monitor_factory.h"
 #include "ui/tests/form_fakes.h"
 
 namespace cellwarden::ui {

@@ -8,9 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "testing/fake_world.h"
 #include "testing/fakes.h"
+#include "ui/frettchen_factory.h"
 #include "ui/main_form.h"
-#include "ui/monitor_factory.h"
 #include "ui/tests/form_fakes.h"
 
 namespace cellwarden::ui {

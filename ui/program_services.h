@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "alarm/message_box.h"
+#include "monitor/frettchen.h"
+#include "monitor/ui_thread.h"
+
+namespace cellwarden::ui {
+
+// What the real program's monitors work with: the platform's battery, clock, sound, power
+// management, journal and log, under the regional settings read now, beside the toolkit's UI
+// thread and alarm message boxes. The window waits on the same pauser and shows its texts under
+// the same regional settings.
+MonitorServices MakeProgramServices(std::shared_ptr<UiThread> ui,
+                                    std::shared_ptr<alarm::MessageBoxService> alarm_boxes);
+
+}  // namespace cellwarden::ui
