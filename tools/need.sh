@@ -25,6 +25,8 @@ package_of() {
     pulseaudio) echo pulseaudio ;;
     pactl) echo pulseaudio-utils ;;
     /usr/lib/\*/faketime/libfaketime.so.1) echo faketime ;;
+    /usr/share/fonts/truetype/liberation) echo fonts-liberation ;;
+    /usr/share/fonts/truetype/dejavu) echo fonts-dejavu-core ;;
     desktop-file-validate) echo desktop-file-utils ;;
     appstreamcli) echo appstream ;;
     man) echo man-db ;;
