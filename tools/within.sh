@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the rigs and test scripts: wait for a condition instead of sleeping a fixed time.
 
 # within <seconds> <command...>: true as soon as the command succeeds, tried every 0.1 s until the

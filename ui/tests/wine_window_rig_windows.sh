@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the end-to-end tests of the Windows program under Wine, on the X desktop that
 # tools/with-xvfb.sh --wm provides (icewm as window manager and tray host): failures, the window
 # inspector, finders for the program's window, its boxes and its tray icon, and clicks. The

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the desktop tests of the Linux program, under `set -Eeuo pipefail`: the test runs
 # again on a virtual X server with a private session bus and accessibility bus
 # (tools/with-xvfb.sh, tools/with-atspi.sh), with icewm with or without its system tray, a
