@@ -61,7 +61,7 @@ MAY_INCLUDE = {
     "window": ("base", "alarm", "monitor", "form"),  # it shows the alarm's message boxes
     "entry": ("base", "battery", "alarm", "log", "monitor", "form", "window"),
     "desktop": ("base",),  # cellwarden-autostart reads its arguments as the program does
-    "tests": PRODUCT + ("tests",),
+    "tests": PRODUCT + ("desktop", "tests"),
 }
 
 # Includes that break the table for now, each with its reason. One that no file makes any more
