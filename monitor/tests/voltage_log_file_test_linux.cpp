@@ -13,6 +13,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "monitor/base/unique_fd_linux.h"
 #include "monitor/frettchen.h"
 #include "monitor/tests/log_directory.h"
 #include "monitor/voltage_log_file.h"
@@ -28,19 +29,17 @@ constexpr double kSecond = 1.0 / 86400;
 // The order of lines, boxes and alarm is checked; a disk slow for a moment must not change it.
 constexpr std::chrono::hours kWaitForEveryLine{1};
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
+// Both ends of a pipe, each closed with its owner; neither valid when the pipe failed.
+struct Pipe {
+  UniqueFd read_end;
+  UniqueFd write_end;
 };
+
+Pipe OpenPipe() {
+  int ends[2];
+  if (::pipe(ends) < 0) return {};
+  return {UniqueFd(ends[0]), UniqueFd(ends[1])};
+}
 
 // Another process that holds the log open, and a lock on it if `lock_command` is not 0, until
 // it goes out of scope. A process of its own: a record lock of this one would go with the first
@@ -48,33 +47,33 @@ class Descriptor {
 class OtherProcess {
  public:
   OtherProcess(int access, int lock_command) {
-    int ready[2];
-    if (::pipe(ready) < 0 || ::pipe(release_) < 0) return;
+    Pipe ready = OpenPipe();
+    release_ = OpenPipe();
+    if (!ready.read_end.Valid() || !release_.read_end.Valid()) return;
     pid_ = ::fork();
     if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release_[1]);
+      ready.read_end.Reset();
+      release_.write_end.Reset();
       const int fd = ::open("vvf.txt", access);
       struct flock whole_file {};
       whole_file.l_type = F_WRLCK;
       whole_file.l_whence = SEEK_SET;
       const char held =
           fd >= 0 && (lock_command == 0 || ::fcntl(fd, lock_command, &whole_file) == 0);
-      if (::write(ready[1], &held, 1) == 1) {
+      if (::write(ready.write_end.Get(), &held, 1) == 1) {
         char ignored;
-        while (::read(release_[0], &ignored, 1) > 0) {
+        while (::read(release_.read_end.Get(), &ignored, 1) > 0) {
         }
       }
       ::_exit(0);
     }
-    ::close(ready[1]);
-    ::close(release_[0]);
+    ready.write_end.Reset();
+    release_.read_end.Reset();
     char held = 0;
-    held_ = ::read(ready[0], &held, 1) == 1 && held;
-    ::close(ready[0]);
+    held_ = ::read(ready.read_end.Get(), &held, 1) == 1 && held;
   }
   ~OtherProcess() {
-    ::close(release_[1]);
+    release_.write_end.Reset();
     if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
   }
   OtherProcess(const OtherProcess&) = delete;
@@ -83,7 +82,7 @@ class OtherProcess {
   bool holds() const { return held_; }
 
  private:
-  int release_[2] = {-1, -1};
+  Pipe release_;
   pid_t pid_ = -1;
   bool held_ = false;
 };
@@ -201,7 +200,7 @@ TEST_P(MonitorWithSomethingInTheLogsPlaceTest, RefusesItUntouchedAndGoesOnGuardi
 
   auto monitor = Frettchen::Create(settings, world.Display(), services);
   world.RunUntilEnded(*monitor);
-  const Descriptor reader(held);
+  const UniqueFd reader(held);
 
   const auto calls = world.calls->Calls();
   EXPECT_EQ(std::count(
@@ -257,9 +256,9 @@ class TmpfsDirectory {
   }
 
   void FillFreeBlocks() {
-    const Descriptor filler(::open("filler", O_WRONLY | O_CREAT, 0644));
+    const UniqueFd filler(::open("filler", O_WRONLY | O_CREAT, 0644));
     const std::string block(1024, 'f');
-    while (::write(filler.get(), block.data(), block.size()) > 0) {
+    while (::write(filler.Get(), block.data(), block.size()) > 0) {
     }
   }
 
