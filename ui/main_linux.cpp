@@ -17,11 +17,11 @@
 #include "ui/command_line.h"
 #include "ui/form_window_linux.h"
 #include "ui/main_form.h"
+#include "ui/message_boxes_linux.h"
 #include "ui/monitor_factory.h"
-#include "ui/qt_message_boxes_linux.h"
-#include "ui/qt_ui_post_linux.h"
 #include "ui/session_guard_linux.h"
-#include "ui/tray_view_linux.h"
+#include "ui/tray_icon_linux.h"
+#include "ui/ui_post_linux.h"
 
 namespace {
 

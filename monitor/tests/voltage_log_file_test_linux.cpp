@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <system_error>
 
 #include "monitor/base/unique_fd_linux.h"
@@ -28,6 +29,24 @@ using testing::ReadFile;
 constexpr double kSecond = 1.0 / 86400;
 // The order of lines, boxes and alarm is checked; a disk slow for a moment must not change it.
 constexpr std::chrono::hours kWaitForEveryLine{1};
+
+// A monitor with the log in the current directory, the message and hibernation, over four
+// readings down to below the threshold; `at_pause` runs at each pause with its number, from 1.
+std::shared_ptr<Frettchen> RunMonitorLoggingHere(testing::FakeWorld& world,
+                                                 std::function<void(int pause_number)> at_pause) {
+  world.battery->Change([](testing::FakeBattery& b) { b.voltages = {12000, 11000, 10000, 9000}; });
+  world.pauser->SetHook(
+      [at_pause = std::move(at_pause)](int number, int32_t) { at_pause(number); });
+  MonitorServices services = world.Services();
+  services.log = std::make_shared<FileVoltageLog>(world.regional);
+  services.log_patience = kWaitForEveryLine;
+  MonitorSettings settings;
+  settings.log = settings.message = settings.hibernate = true;
+
+  auto monitor = Frettchen::Create(settings, world.Display(), services);
+  world.RunUntilEnded(*monitor);
+  return monitor;
+}
 
 // Both ends of a pipe, each closed with its owner; neither valid when the pipe failed.
 struct Pipe {
@@ -188,18 +207,9 @@ TEST_P(MonitorWithSomethingInTheLogsPlaceTest, RefusesItUntouchedAndGoesOnGuardi
   int held = -1;
   if (c.from_pause == 0) held = c.put();
   testing::FakeWorld world;
-  world.battery->Change([](testing::FakeBattery& b) { b.voltages = {12000, 11000, 10000, 9000}; });
-  world.pauser->SetHook([&](int number, int32_t) {
-    if (number == c.from_pause) held = c.put();
+  const auto monitor = RunMonitorLoggingHere(world, [&](int pause_number) {
+    if (pause_number == c.from_pause) held = c.put();
   });
-  MonitorServices services = world.Services();
-  services.log = std::make_shared<FileVoltageLog>(world.regional);
-  services.log_patience = kWaitForEveryLine;
-  MonitorSettings settings;
-  settings.log = settings.message = settings.hibernate = true;
-
-  auto monitor = Frettchen::Create(settings, world.Display(), services);
-  world.RunUntilEnded(*monitor);
   const UniqueFd reader(held);
 
   const auto calls = world.calls->Calls();
@@ -311,18 +321,9 @@ TEST_P(MonitorOnABadFileSystemTest, StopsLoggingAndStillRaisesTheAlarm) {
   if (!directory.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << strerror(errno);
   if (c.failing_from_pause == 0) c.spoil(directory);
   testing::FakeWorld world;
-  world.battery->Change([](testing::FakeBattery& b) { b.voltages = {12000, 11000, 10000, 9000}; });
-  world.pauser->SetHook([&](int number, int32_t) {
-    if (number == c.failing_from_pause) c.spoil(directory);
+  const auto monitor = RunMonitorLoggingHere(world, [&](int pause_number) {
+    if (pause_number == c.failing_from_pause) c.spoil(directory);
   });
-  MonitorServices services = world.Services();
-  services.log = std::make_shared<FileVoltageLog>(world.regional);
-  services.log_patience = kWaitForEveryLine;
-  MonitorSettings settings;
-  settings.log = settings.message = settings.hibernate = true;
-
-  auto monitor = Frettchen::Create(settings, world.Display(), services);
-  world.RunUntilEnded(*monitor);
 
   const std::string told = "MessageWithoutWaiting vvf.txt could not be written, logging stopped: " +
                            std::generic_category().message(c.error);
