@@ -22,7 +22,8 @@ struct ElementIdFreer {
   void operator()(snd_mixer_selem_id_t* id) const { snd_mixer_selem_id_free(id); }
 };
 
-MixerResult FromAlsa(int error) { return static_cast<MixerResult>(-error); }
+// ALSA's failures are negated errno values.
+MixerResult FromAlsa(int error) { return MixerResult::SystemError(static_cast<uint32_t>(-error)); }
 
 MixerResult OpenDefault(MixerHandle& opened) {
   snd_mixer_t* raw = nullptr;
@@ -152,9 +153,9 @@ MixerResult SetControlDetailsOn(snd_mixer_t* mixer, uint32_t control_id, uint32_
   return IsVolume(control_id) ? SetVolume(element, value) : SetMute(element, value);
 }
 
-class OpenAlsaMixer final : public MixerCalls {
+class OpenAlsaDevice final : public MixerDevice {
  public:
-  explicit OpenAlsaMixer(MixerHandle mixer) : mixer_(std::move(mixer)) {}
+  explicit OpenAlsaDevice(MixerHandle mixer) : mixer_(std::move(mixer)) {}
 
   MixerResult GetLineInfo(uint32_t component_type, uint32_t& line_id) override {
     return GetLineInfoOn(mixer_.get(), component_type, line_id);
@@ -175,7 +176,7 @@ class OpenAlsaMixer final : public MixerCalls {
 };
 
 // ALSA has no calls on an unopened device: each call opens the default mixer for itself.
-class AlsaDevice final : public MixerCalls {
+class AlsaDeviceOpenedPerCall final : public MixerDevice {
  public:
   MixerResult GetLineInfo(uint32_t component_type, uint32_t& line_id) override {
     return WithMixer([&](snd_mixer_t* m) { return GetLineInfoOn(m, component_type, line_id); });
@@ -208,16 +209,18 @@ class AlsaMixer final : public Mixer {
     return OpenDefault(mixer) == kMixerOk ? 1 : 0;
   }
 
-  MixerResult Open(uint32_t device, std::unique_ptr<MixerCalls>& opened) override {
+  MixerResult Open(uint32_t device, std::unique_ptr<MixerDevice>& opened) override {
     if (device != 0) return kMixerBadDeviceId;
     MixerHandle mixer;
     if (const MixerResult r = OpenDefault(mixer); r != kMixerOk) return r;
-    opened = std::make_unique<OpenAlsaMixer>(std::move(mixer));
+    opened = std::make_unique<OpenAlsaDevice>(std::move(mixer));
     return kMixerOk;
   }
 
   // The default device is the only one; every identifier names it.
-  std::unique_ptr<MixerCalls> Device(uint32_t) override { return std::make_unique<AlsaDevice>(); }
+  std::unique_ptr<MixerDevice> Device(uint32_t) override {
+    return std::make_unique<AlsaDeviceOpenedPerCall>();
+  }
 };
 
 }  // namespace

@@ -29,9 +29,9 @@ MIXERCONTROLDETAILS OneDetail(uint32_t control_id, DWORD& detail) {
   return details;
 }
 
-class WinmmCalls : public MixerCalls {
+class WinmmDevice : public MixerDevice {
  public:
-  explicit WinmmCalls(HMIXEROBJ object) : object_(object) {}
+  explicit WinmmDevice(HMIXEROBJ object) : object_(object) {}
 
   MixerResult GetLineInfo(uint32_t component_type, uint32_t& line_id) override {
     MIXERLINEA line{};
@@ -39,7 +39,7 @@ class WinmmCalls : public MixerCalls {
     line.dwComponentType = component_type;
     const MMRESULT r = mixerGetLineInfoA(object_, &line, kLineByComponentType);
     if (r == MMSYSERR_NOERROR) line_id = line.dwLineID;
-    return r;
+    return MixerResult::Multimedia(r);
   }
 
   MixerResult GetLineControl(uint32_t line_id, uint32_t control_type,
@@ -54,7 +54,7 @@ class WinmmCalls : public MixerCalls {
     controls.pamxctrl = &control;
     const MMRESULT r = mixerGetLineControlsA(object_, &controls, kOneControlByType);
     if (r == MMSYSERR_NOERROR) control_id = control.dwControlID;
-    return r;
+    return MixerResult::Multimedia(r);
   }
 
   MixerResult GetControlDetails(uint32_t control_id, uint32_t& value) override {
@@ -62,26 +62,26 @@ class WinmmCalls : public MixerCalls {
     MIXERCONTROLDETAILS details = OneDetail(control_id, detail);
     const MMRESULT r = mixerGetControlDetailsA(object_, &details, kDetailsValue);
     if (r == MMSYSERR_NOERROR) value = detail;
-    return r;
+    return MixerResult::Multimedia(r);
   }
 
   MixerResult SetControlDetails(uint32_t control_id, uint32_t value) override {
     DWORD detail = value;
     MIXERCONTROLDETAILS details = OneDetail(control_id, detail);
-    return mixerSetControlDetails(object_, &details, kDetailsValue);
+    return MixerResult::Multimedia(mixerSetControlDetails(object_, &details, kDetailsValue));
   }
 
  private:
   HMIXEROBJ object_;
 };
 
-class OpenWinmmMixer final : public WinmmCalls {
+class OpenWinmmDevice final : public WinmmDevice {
  public:
-  explicit OpenWinmmMixer(HMIXER mixer)
-      : WinmmCalls(reinterpret_cast<HMIXEROBJ>(mixer)), mixer_(mixer) {}
-  ~OpenWinmmMixer() override { mixerClose(mixer_); }
-  OpenWinmmMixer(const OpenWinmmMixer&) = delete;
-  OpenWinmmMixer& operator=(const OpenWinmmMixer&) = delete;
+  explicit OpenWinmmDevice(HMIXER mixer)
+      : WinmmDevice(reinterpret_cast<HMIXEROBJ>(mixer)), mixer_(mixer) {}
+  ~OpenWinmmDevice() override { mixerClose(mixer_); }
+  OpenWinmmDevice(const OpenWinmmDevice&) = delete;
+  OpenWinmmDevice& operator=(const OpenWinmmDevice&) = delete;
 
  private:
   HMIXER mixer_;
@@ -91,16 +91,17 @@ class WinmmMixer final : public Mixer {
  public:
   uint32_t NumberOfDevices() override { return mixerGetNumDevs(); }
 
-  MixerResult Open(uint32_t device, std::unique_ptr<MixerCalls>& opened) override {
+  MixerResult Open(uint32_t device, std::unique_ptr<MixerDevice>& opened) override {
     HMIXER mixer = nullptr;
     const MMRESULT r = mixerOpen(&mixer, device, 0, 0, 0);
-    if (r == MMSYSERR_NOERROR) opened = std::make_unique<OpenWinmmMixer>(mixer);
-    return r;
+    if (r == MMSYSERR_NOERROR) opened = std::make_unique<OpenWinmmDevice>(mixer);
+    return MixerResult::Multimedia(r);
   }
 
-  std::unique_ptr<MixerCalls> Device(uint32_t device) override {
+  std::unique_ptr<MixerDevice> Device(uint32_t device) override {
     // The mixer takes a device identifier where it takes a handle.
-    return std::make_unique<WinmmCalls>(reinterpret_cast<HMIXEROBJ>(static_cast<UINT_PTR>(device)));
+    return std::make_unique<WinmmDevice>(
+        reinterpret_cast<HMIXEROBJ>(static_cast<UINT_PTR>(device)));
   }
 };
 

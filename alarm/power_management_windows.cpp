@@ -3,6 +3,7 @@
 #include <string>
 
 #include "alarm/power_management.h"
+#include "monitor/base/system_error_text_windows.h"
 
 namespace cellwarden::alarm {
 namespace {
@@ -19,16 +20,9 @@ void Fail(const char* what, std::string& failure) {
   failure = what;
   const DWORD code = GetLastError();
   if (code == ERROR_SUCCESS) return;
-  char text[256];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                code, 0, text, sizeof text, nullptr);
-  while (length > 0 &&
-         (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ')) {
-    --length;
-  }
-  if (length == 0) return;
-  failure += ": ";
-  failure.append(text, length);
+  const std::string text = SystemErrorText(code);
+  if (text.empty()) return;
+  failure += ": " + text;
 }
 
 class PowrprofPowerManagement final : public PowerManagement {

@@ -7,13 +7,13 @@ constexpr uint32_t kDevice = 0;
 
 [[noreturn]] void Fail(const char* routine, MixerResult result) {
   throw VolumeError(std::string(routine) + " failure, multimedia system error #" +
-                    std::to_string(static_cast<int32_t>(result)));
+                    std::to_string(result.Number()));
 }
 
 // An open mixer device 0 with its speakers' mute control; empty when there is none. A missing
 // device or line passes silently, a missing mute control is shown with `missing_text`.
 struct MuteControl {
-  std::unique_ptr<MixerCalls> mixer;
+  std::unique_ptr<MixerDevice> device;
   uint32_t control_id = 0;
   bool found = false;
 };
@@ -22,10 +22,10 @@ MuteControl FindSpeakerMuteControl(Mixer& mixer, MessageBoxService& boxes,
                                    const char* missing_text) {
   MuteControl mute;
   if (mixer.NumberOfDevices() < 1) return mute;
-  if (mixer.Open(kDevice, mute.mixer) != kMixerOk || !mute.mixer) return mute;
+  if (mixer.Open(kDevice, mute.device) != kMixerOk || !mute.device) return mute;
   uint32_t line_id = 0;
-  if (mute.mixer->GetLineInfo(kComponentTypeSpeakers, line_id) != kMixerOk) return mute;
-  if (mute.mixer->GetLineControl(line_id, kControlTypeMute, mute.control_id) != kMixerOk) {
+  if (mute.device->GetLineInfo(kComponentTypeSpeakers, line_id) != kMixerOk) return mute;
+  if (mute.device->GetLineControl(line_id, kControlTypeMute, mute.control_id) != kMixerOk) {
     boxes.Show(missing_text);
     return mute;
   }
@@ -35,7 +35,7 @@ MuteControl FindSpeakerMuteControl(Mixer& mixer, MessageBoxService& boxes,
 
 }  // namespace
 
-MixerResult FindSpeakerVolumeControl(MixerCalls& mixer, uint32_t& control_id) {
+MixerResult FindSpeakerVolumeControl(MixerDevice& mixer, uint32_t& control_id) {
   uint32_t line_id = 0;
   if (const MixerResult r = mixer.GetLineInfo(kComponentTypeSpeakers, line_id); r != kMixerOk) {
     return r;
@@ -43,7 +43,7 @@ MixerResult FindSpeakerVolumeControl(MixerCalls& mixer, uint32_t& control_id) {
   return mixer.GetLineControl(line_id, kControlTypeVolume, control_id);
 }
 
-uint16_t GetMasterVolume(MixerCalls& mixer) {
+uint16_t GetMasterVolume(MixerDevice& mixer) {
   uint32_t control_id = 0;
   uint32_t value = 0;
   MixerResult r = FindSpeakerVolumeControl(mixer, control_id);
@@ -52,7 +52,7 @@ uint16_t GetMasterVolume(MixerCalls& mixer) {
   return static_cast<uint16_t>(value & 0xFFFFu);
 }
 
-void SetMasterVolume(MixerCalls& mixer, uint16_t volume) {
+void SetMasterVolume(MixerDevice& mixer, uint16_t volume) {
   uint32_t control_id = 0;
   MixerResult r = FindSpeakerVolumeControl(mixer, control_id);
   if (r == kMixerOk) r = mixer.SetControlDetails(control_id, volume);
@@ -64,7 +64,7 @@ bool GetSpeakerMute(Mixer& mixer, MessageBoxService& boxes) {
   MuteControl mute = FindSpeakerMuteControl(mixer, boxes, "GetLineInfo   Error");
   if (!mute.found) return false;
   uint32_t value = 0;
-  if (mute.mixer->GetControlDetails(mute.control_id, value) != kMixerOk) {
+  if (mute.device->GetControlDetails(mute.control_id, value) != kMixerOk) {
     boxes.Show("SetControlDetails   Error");
     return false;
   }
@@ -74,15 +74,15 @@ bool GetSpeakerMute(Mixer& mixer, MessageBoxService& boxes) {
 void SetSpeakerMute(Mixer& mixer, MessageBoxService& boxes, bool muted) {
   MuteControl mute = FindSpeakerMuteControl(mixer, boxes, "GetLineInfo Error");
   if (!mute.found) return;
-  if (mute.mixer->SetControlDetails(mute.control_id, muted ? 1 : 0) != kMixerOk) {
+  if (mute.device->SetControlDetails(mute.control_id, muted ? 1 : 0) != kMixerOk) {
     boxes.Show("SetControlDetails Error");
   }
 }
 
 void LoudBeep(Mixer& mixer, Beeper& beeper, MessageBoxService& boxes, uint32_t frequency_hz,
               uint32_t duration_ms, uint16_t volume) {
-  const std::unique_ptr<MixerCalls> device_holder = mixer.Device(kDevice);
-  MixerCalls& device = *device_holder;
+  const std::unique_ptr<MixerDevice> unopened = mixer.Device(kDevice);
+  MixerDevice& device = *unopened;
   const uint16_t saved = GetMasterVolume(device);
   const bool muted = GetSpeakerMute(mixer, boxes);
   if (muted) SetSpeakerMute(mixer, boxes, false);

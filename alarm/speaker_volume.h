@@ -17,12 +17,12 @@ class VolumeError : public std::runtime_error {
 };
 
 // The result of the mixer call that decided: 0 when the speakers' volume control was found.
-MixerResult FindSpeakerVolumeControl(MixerCalls& mixer, uint32_t& control_id);
+MixerResult FindSpeakerVolumeControl(MixerDevice& mixer, uint32_t& control_id);
 
 // The speakers' volume (the low 16 bits of the control's value). Throws VolumeError.
-uint16_t GetMasterVolume(MixerCalls& mixer);
+uint16_t GetMasterVolume(MixerDevice& mixer);
 // Throws VolumeError.
-void SetMasterVolume(MixerCalls& mixer, uint16_t volume);
+void SetMasterVolume(MixerDevice& mixer, uint16_t volume);
 
 // Whether the speakers of mixer device 0 are muted; false whenever that cannot be told. A missing
 // mute control or a failed read is shown in a box, and the routine returns once it is closed.

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "battery/battery_driver.h"
+#include "monitor/base/unique_device_info_set_windows.h"
+#include "monitor/base/unique_handle_windows.h"
 
 namespace cellwarden::battery {
 namespace {
@@ -37,23 +39,10 @@ static_assert(!kIs32BitProcess || sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A) == 5
 constexpr DWORD kPresentInterfaces = DIGCF_PRESENT | DIGCF_DEVICEINTERFACE;
 static_assert(kPresentInterfaces == 0x12);
 
-// The present battery interfaces, released with their owner.
-class BatteryInterfaceSet {
- public:
-  BatteryInterfaceSet()
-      : set_(SetupDiGetClassDevsA(&GUID_DEVICE_BATTERY, nullptr, nullptr, kPresentInterfaces)) {}
-  ~BatteryInterfaceSet() {
-    if (Valid()) SetupDiDestroyDeviceInfoList(set_);
-  }
-  BatteryInterfaceSet(const BatteryInterfaceSet&) = delete;
-  BatteryInterfaceSet& operator=(const BatteryInterfaceSet&) = delete;
-
-  bool Valid() const { return set_ != INVALID_HANDLE_VALUE; }
-  HDEVINFO Get() const { return set_; }
-
- private:
-  HDEVINFO set_;
-};
+UniqueDeviceInfoSet PresentBatteryInterfaces() {
+  return UniqueDeviceInfoSet(
+      SetupDiGetClassDevsA(&GUID_DEVICE_BATTERY, nullptr, nullptr, kPresentInterfaces));
+}
 
 // The DevicePath of one interface, read into a buffer of exactly the size the first call asks for.
 std::string InterfacePath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& battery_interface) {
@@ -78,26 +67,9 @@ std::string InterfacePath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& battery_interf
   return std::string(path, strnlen(path, buffer.size() - kPathOffset));
 }
 
-class DeviceHandle {
- public:
-  explicit DeviceHandle(HANDLE handle) : handle_(handle) {}
-  ~DeviceHandle() {
-    if (Valid()) CloseHandle(handle_);
-  }
-  DeviceHandle(DeviceHandle&& other) noexcept
-      : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-  DeviceHandle& operator=(DeviceHandle&&) = delete;
-
-  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 class BatteryClassDevice final : public BatteryDevice {
  public:
-  explicit BatteryClassDevice(DeviceHandle handle) : handle_(std::move(handle)) {}
+  explicit BatteryClassDevice(UniqueFileHandle handle) : handle_(std::move(handle)) {}
 
   std::optional<uint32_t> QueryTag() override {
     ULONG wait_ms = 0;  // answer at once, also when there is no battery
@@ -132,14 +104,14 @@ class BatteryClassDevice final : public BatteryDevice {
                            &returned, nullptr) != FALSE;
   }
 
-  DeviceHandle handle_;
+  UniqueFileHandle handle_;
 };
 
 class BatteryClassDriver final : public BatteryDriver {
  public:
   std::string FirstBatteryPath() override {
-    BatteryInterfaceSet set;
-    if (!set.Valid()) return {};
+    const UniqueDeviceInfoSet set = PresentBatteryInterfaces();
+    if (!set) return {};
     SP_DEVICE_INTERFACE_DATA battery_interface{};
     battery_interface.cbSize = sizeof battery_interface;
     // Only the first battery is ever looked at.
@@ -151,9 +123,9 @@ class BatteryClassDriver final : public BatteryDriver {
   }
 
   std::unique_ptr<BatteryDevice> Open(const std::string& path) override {
-    DeviceHandle handle(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.Valid()) return nullptr;
+    UniqueFileHandle handle(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) return nullptr;
     return std::make_unique<BatteryClassDevice>(std::move(handle));
   }
 };

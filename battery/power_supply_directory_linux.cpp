@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <memory>
-#include <utility>
+
+#include "monitor/base/retry_on_interrupt_linux.h"
 
 namespace cellwarden::battery {
 namespace {
@@ -24,20 +24,6 @@ struct DirectoryCloser {
 
 }  // namespace
 
-UniqueFd::~UniqueFd() {
-  if (Valid()) close(fd_);
-}
-
-UniqueFd::UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    if (Valid()) close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
 UniqueFd OpenDirectory(const std::string& path) {
   return UniqueFd(open(path.c_str(), kDirectoryFlags));
 }
@@ -48,14 +34,12 @@ UniqueFd OpenDirectoryAt(int parent, const std::string& name) {
 
 std::vector<std::string> EntryNames(int directory) {
   std::vector<std::string> names;
-  // The listing gets a descriptor of its own, which closedir closes.
-  const int listed = fcntl(directory, F_DUPFD_CLOEXEC, 0);
-  if (listed < 0) return names;
-  const std::unique_ptr<DIR, DirectoryCloser> entries(fdopendir(listed));
-  if (!entries) {
-    close(listed);
-    return names;
-  }
+  // The listing gets a descriptor of its own, which closedir closes once fdopendir has it.
+  UniqueFd listed(fcntl(directory, F_DUPFD_CLOEXEC, 0));
+  if (!listed.Valid()) return names;
+  const std::unique_ptr<DIR, DirectoryCloser> entries(fdopendir(listed.Get()));
+  if (!entries) return names;
+  listed.Release();
   rewinddir(entries.get());
   while (const dirent* entry = readdir(entries.get())) {
     const std::string_view name = entry->d_name;
@@ -70,8 +54,7 @@ AttributeText ReadAttribute(int directory, std::string_view name) {
   std::string text;
   char chunk[kLongestAttribute + 1];
   while (text.size() <= kLongestAttribute) {
-    const ssize_t count = read(file.Get(), chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) continue;
+    const ssize_t count = RetryOnInterrupt([&] { return read(file.Get(), chunk, sizeof chunk); });
     if (count < 0) return std::nullopt;  // a directory, or a value the driver does not know
     if (count == 0) return text;
     text.append(chunk, static_cast<size_t>(count));

@@ -5,24 +5,10 @@
 #include <vector>
 
 #include "battery/power_supply_attributes_linux.h"
+#include "monitor/base/unique_fd_linux.h"
 
 // The directory work under the power_supply driver: descriptors, entries and attribute reads.
 namespace cellwarden::battery {
-
-// An open file descriptor, closed with its owner.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd();
-  UniqueFd(UniqueFd&& other) noexcept;
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-
-  bool Valid() const { return fd_ >= 0; }
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Invalid when there is no directory at `path` (any more).
 UniqueFd OpenDirectory(const std::string& path);

@@ -12,6 +12,7 @@
 #include "battery/power_supply_directory_linux.h"
 #include "battery/power_supply_driver_linux.h"
 #include "bench/power_supply_fixture.h"
+#include "monitor/base/unique_fd_linux.h"
 #include "monitor/timed_pause.h"
 
 namespace cellwarden::bench {
@@ -43,9 +44,8 @@ void PlainRead(benchmark::State& state) {
   char text[64];
   ssize_t count = 0;
   for (auto _ : state) {
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    count = read(fd, text, sizeof text);
-    close(fd);
+    const UniqueFd fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    count = read(fd.Get(), text, sizeof text);
     benchmark::DoNotOptimize(text);
   }
   if (count <= 0) state.SkipWithError("voltage_now could not be read");
@@ -60,7 +60,7 @@ void FirstBatteryPath(benchmark::State& state) {
 BENCHMARK(FirstBatteryPath);
 
 void ReadOneAttribute(benchmark::State& state) {
-  const battery::UniqueFd battery = battery::OpenDirectory((Fixture().Root() / "BAT0").string());
+  const UniqueFd battery = battery::OpenDirectory((Fixture().Root() / "BAT0").string());
   for (auto _ : state) benchmark::DoNotOptimize(battery::ReadAttribute(battery.Get(), "type"));
 }
 BENCHMARK(ReadOneAttribute);

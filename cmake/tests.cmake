@@ -67,23 +67,60 @@ function(cellwarden_discover_tests target)
                        PROPERTIES SKIP_RETURN_CODE ${CELLWARDEN_SKIP_RETURN_CODE})
 endfunction()
 
-# Two test programs: the unit tests, and the tests whose point is threads meeting (run under TSan too).
-add_executable(cellwarden_unit_tests)
-add_executable(cellwarden_thread_tests)
-foreach(exe cellwarden_unit_tests cellwarden_thread_tests)
-  target_link_libraries(${exe} PRIVATE cellwarden_testing)
-  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-endforeach()
+# cellwarden_test_program(<name> [SOURCES <file>...] [LIBRARIES <lib>...]
+#                         [OUTPUT_DIRECTORY <dir>] [REGISTER]): a GoogleTest program with the
+# fakes and the main of cellwarden_testing, built into tests/ of the build folder (or <dir>).
+# REGISTER gives it its CTest entries (cellwarden_register_test_program); without it the caller
+# adds them, as a test that runs inside a rig does.
+function(cellwarden_test_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 program "REGISTER" "OUTPUT_DIRECTORY" "SOURCES;LIBRARIES")
+  if(NOT program_OUTPUT_DIRECTORY)
+    set(program_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  endif()
+  add_executable(${name} ${program_SOURCES})
+  target_link_libraries(${name} PRIVATE cellwarden_testing ${program_LIBRARIES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${program_OUTPUT_DIRECTORY})
+  if(program_REGISTER)
+    cellwarden_register_test_program(${name})
+  endif()
+endfunction()
+
+# cellwarden_register_test_program(<name> [<argument>...]): on Linux one CTest entry per test; on
+# Windows one entry per program, since every start of a Windows program under Wine costs a
+# second, and a test that it imports only system DLLs.
+function(cellwarden_register_test_program name)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name} ${ARGN})
+    cellwarden_check_imports(${name})
+    # The ANSI code page 1252 whatever the caller's locale, and no sound device for Wine's
+    # mixer whatever sound server the caller has, so that no test skips for the machine's sake.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;WINEDLLOVERRIDES=winepulse.drv,winealsa.drv,wineoss.drv=")
+  else()
+    cellwarden_discover_tests(${name})
+  endif()
+endfunction()
+
+# Two test programs: the unit tests, and the tests whose point is threads meeting (run under TSan
+# too). Each tests folder adds its sources and the libraries they test.
+cellwarden_test_program(cellwarden_unit_tests)
+cellwarden_test_program(cellwarden_thread_tests)
 if(CELLWARDEN_THREAD_TESTS_ONLY)
   set_target_properties(cellwarden_unit_tests PROPERTIES EXCLUDE_FROM_ALL ON)
 endif()
 
+# cellwarden_unit_tests(<file>... [LIBRARIES <lib>...]), cellwarden_thread_tests(...): test
+# sources for one of the two programs, and the libraries they test.
 function(cellwarden_unit_tests)
-  target_sources(cellwarden_unit_tests PRIVATE ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 0 tests "" "" "LIBRARIES")
+  target_sources(cellwarden_unit_tests PRIVATE ${tests_UNPARSED_ARGUMENTS})
+  target_link_libraries(cellwarden_unit_tests PRIVATE ${tests_LIBRARIES})
 endfunction()
 
 function(cellwarden_thread_tests)
-  target_sources(cellwarden_thread_tests PRIVATE ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 0 tests "" "" "LIBRARIES")
+  target_sources(cellwarden_thread_tests PRIVATE ${tests_UNPARSED_ARGUMENTS})
+  target_link_libraries(cellwarden_thread_tests PRIVATE ${tests_LIBRARIES})
 endfunction()
 
 # cellwarden_check_imports(target): a test that the Windows program imports only system DLLs.
@@ -117,21 +154,10 @@ function(cellwarden_register_tests)
   get_property(elsewhere GLOBAL PROPERTY cellwarden_unit_tests_elsewhere)
   list(JOIN elsewhere ":" elsewhere)
   foreach(exe IN LISTS exes)
-    if(CMAKE_CROSSCOMPILING)
-      set(filter "")
-      if(exe STREQUAL "cellwarden_unit_tests" AND elsewhere)
-        set(filter "--gtest_filter=-${elsewhere}")
-      endif()
-      # One CTest entry per program: every start of a Windows program under Wine costs a second.
-      add_test(NAME ${exe} COMMAND ${exe} ${filter})
-      cellwarden_check_imports(${exe})
-      # The ANSI code page 1252 whatever the caller's locale, and no sound device for Wine's
-      # mixer whatever sound server the caller has, so that no test skips for the machine's sake.
-      set_tests_properties(${exe} PROPERTIES ENVIRONMENT
-        "LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;WINEDLLOVERRIDES=winepulse.drv,winealsa.drv,wineoss.drv=")
-    else()
-      cellwarden_discover_tests(${exe})
+    set(filter "")
+    if(CMAKE_CROSSCOMPILING AND exe STREQUAL "cellwarden_unit_tests" AND elsewhere)
+      set(filter "--gtest_filter=-${elsewhere}")
     endif()
+    cellwarden_register_test_program(${exe} ${filter})
   endforeach()
-
 endfunction()

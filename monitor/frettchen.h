@@ -78,7 +78,6 @@ class Frettchen {
   // Requests hibernation and tells the user when the system did not take the request.
   void Hibernate();
   void SoundAlarm();
-  void WriteLog(const std::function<void(VoltageLog&)>& write);
   void EndEarly(const std::exception_ptr& failure);
   void Record(JournalPriority priority, const std::string& line);
   void WriteLog(LogWriter::Line line);

@@ -4,8 +4,9 @@
 
 #include <cerrno>
 #include <system_error>
-#include <utility>
 
+#include "monitor/base/retry_on_interrupt_linux.h"
+#include "monitor/base/unique_fd_linux.h"
 #include "monitor/voltage_log_file.h"
 
 namespace cellwarden {
@@ -27,27 +28,11 @@ class NotARegularFileCategory final : public std::error_category {
   throw std::system_error(errno, std::generic_category(), path);
 }
 
-class LogDescriptor {
- public:
-  explicit LogDescriptor(int fd) : fd_(fd) {}
-  LogDescriptor(const LogDescriptor&) = delete;
-  LogDescriptor& operator=(const LogDescriptor&) = delete;
-  ~LogDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // A close can report a write that failed late; that must not pass unseen.
-  int Close() { return ::close(std::exchange(fd_, -1)); }
-
- private:
-  int fd_;
-};
-
 void WriteAll(int fd, const std::string& text, const std::string& path) {
   size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        RetryOnInterrupt([&] { return ::write(fd, text.data() + done, text.size() - done); });
     if (n < 0) ThrowErrno(path);
     done += static_cast<size_t>(n);
   }
@@ -100,15 +85,16 @@ void WriteVoltageLogLine(const std::string& path, LogOpening opening, const std:
   // A link in the log's place is refused rather than followed: whoever can write the directory
   // could aim it at any file of the user's.
   const int flags = (create ? O_WRONLY | O_CREAT : O_RDWR | O_APPEND) | O_NOFOLLOW | O_NONBLOCK;
-  LogDescriptor file(::open(path.c_str(), flags | O_CLOEXEC, 0666));
-  if (file.get() < 0) ThrowErrno(path);
-  RequireRegularFile(file.get(), path);
-  ClearNonBlocking(file.get(), path);
-  LockAgainstOtherWriters(file.get(), path);
-  if (create && ::ftruncate(file.get(), 0) < 0) ThrowErrno(path);
-  WriteWholeLine(file.get(), line, path);
-  if (::fsync(file.get()) < 0) ThrowErrno(path);
-  if (file.Close() < 0) ThrowErrno(path);
+  UniqueFd file(::open(path.c_str(), flags | O_CLOEXEC, 0666));
+  if (!file.Valid()) ThrowErrno(path);
+  RequireRegularFile(file.Get(), path);
+  ClearNonBlocking(file.Get(), path);
+  LockAgainstOtherWriters(file.Get(), path);
+  if (create && ::ftruncate(file.Get(), 0) < 0) ThrowErrno(path);
+  WriteWholeLine(file.Get(), line, path);
+  if (::fsync(file.Get()) < 0) ThrowErrno(path);
+  // A close can report a write that failed late; that must not pass unseen.
+  if (!file.Close()) ThrowErrno(path);
 }
 
 }  // namespace cellwarden

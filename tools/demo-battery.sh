@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # Runs a program against a battery that lives in a temporary directory and drains fast, so that
 # the readings, the time-left estimate and the alarm can be seen on a machine without a battery.
 #
@@ -7,7 +7,7 @@
 #
 # The voltage starts at DEMO_START_MV (12600) and falls by DEMO_FALL_MV (40) every second, so a
 # threshold of 11500 mV is crossed after about half a minute. The tree is removed on exit.
-set -eu
+set -euo pipefail
 
 if [ $# -lt 1 ]; then
   echo "usage: $0 PROGRAM [ARGUMENT...]" >&2

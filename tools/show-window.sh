@@ -12,6 +12,7 @@
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
+. "$here/within.sh"
 on_virtual_display=false
 if [[ ${1:-} == --print-window ]]; then
   on_virtual_display=true
@@ -39,11 +40,9 @@ trap 'kill "$program" 2>/dev/null; wait "$program" 2>/dev/null || true' EXIT
 
 # A check box takes a real click: one toggled over the accessibility bus tells the program nothing.
 turn_log_on() {
-  local position
-  for _ in $(seq 100); do
-    position=$(/usr/bin/python3 "$here/atspi_tree.py" --where "check box|log" 2>/dev/null) && break
-    sleep 0.1
-  done
+  local position=
+  log_box_at() { position=$(/usr/bin/python3 "$here/atspi_tree.py" --where "check box|log"); }
+  within 10 log_box_at || return 1
   # shellcheck disable=SC2086 # two numbers
   xdotool mousemove $position click 1 &&
     /usr/bin/python3 "$here/atspi_tree.py" --press "push button|actualize" >/dev/null &&

@@ -9,6 +9,8 @@
 # killed here, as other tests may be using the same prefix; it leaves by itself a few seconds
 # after the last program.
 set -euo pipefail
+. "$(dirname "$(realpath "$0")")/need.sh"
+need wine wineboot wineserver
 
 if [[ $# -lt 2 ]]; then
   echo "usage: $0 PREFIX PROGRAM.exe [ARGS...]" >&2

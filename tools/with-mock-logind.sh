@@ -1,51 +1,49 @@
-#!/bin/sh
+#!/bin/bash
 # with-mock-logind.sh CMD [ARG...]: runs CMD with a private system bus on which python-dbusmock's
-# logind template answers as org.freedesktop.login1. Without dbus-daemon or dbusmock it names
-# what is missing and exits 77, the exit code of a skipped test.
-set -u
+# logind template answers as org.freedesktop.login1, and exits with CMD's exit code. Without
+# dbus, gdbus or dbusmock it names what is missing and exits 77, the exit code of a skipped test.
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+. "$here/need.sh"
+. "$here/within.sh"
+need dbus-run-session gdbus python3:dbusmock
 
-python=/usr/bin/python3
-if ! command -v dbus-daemon >/dev/null 2>&1 || ! command -v gdbus >/dev/null 2>&1 ||
-  ! "$python" -c 'import dbusmock' 2>/dev/null; then
-  echo "with-mock-logind.sh: dbus-daemon, gdbus (libglib2.0-bin) or python3-dbusmock is missing" >&2
-  exit 77
+# dbus-run-session starts a bus for this script's second run and ends it with that run. That bus
+# stands in for the system bus; the caller's session bus (an accessibility rig's) stays the
+# session bus.
+if [[ ${1:-} != --on-private-bus ]]; then
+  exec dbus-run-session -- "$0" --on-private-bus "${DBUS_SESSION_BUS_ADDRESS:-}" "$@"
 fi
+export DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
+if [[ -n $2 ]]; then
+  export DBUS_SESSION_BUS_ADDRESS=$2
+else
+  unset DBUS_SESSION_BUS_ADDRESS
+fi
+shift 2
 
 rig=$(mktemp -d "${TMPDIR:-/tmp}/cellwarden-logind.XXXXXX")
-dbus-daemon --session --nofork --address="unix:path=$rig/system.sock" >/dev/null 2>&1 &
-bus=$!
-mock=
-
+/usr/bin/python3 -m dbusmock --system -t logind >"$rig/mock.log" 2>&1 &
+mock=$!
 stop() {
-  [ -n "$mock" ] && kill "$mock" 2>/dev/null && wait "$mock" 2>/dev/null
-  kill "$bus" 2>/dev/null
-  wait "$bus" 2>/dev/null
+  kill "$mock" 2>/dev/null || true
+  wait "$mock" 2>/dev/null || true
   rm -rf "$rig"
 }
 trap stop EXIT
 trap 'exit 1' INT TERM
 
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$rig/system.sock"
-tries=0
-until [ -S "$rig/system.sock" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -gt 100 ] && { echo "with-mock-logind.sh: no bus" >&2; exit 1; }
-  sleep 0.1
-done
-
-"$python" -m dbusmock --system -t logind >"$rig/mock.log" 2>&1 &
-mock=$!
-tries=0
-until gdbus call --system -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-  -m org.freedesktop.DBus.NameHasOwner org.freedesktop.login1 2>/dev/null | grep -q true; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 150 ] || ! kill -0 "$mock" 2>/dev/null; then
-    echo "with-mock-logind.sh: the mock did not start" >&2
-    cat "$rig/mock.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+logind_on_bus() {
+  gdbus call --system -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+    -m org.freedesktop.DBus.NameHasOwner org.freedesktop.login1 | grep -q true
+}
+if ! up_within 15 "$mock" logind_on_bus; then
+  echo "with-mock-logind.sh: the mock did not start" >&2
+  cat "$rig/mock.log" >&2
+  exit 1
+fi
 
 export CELLWARDEN_LOGIND_RIG=dbusmock
-"$@"
+status=0
+"$@" || status=$?
+exit "$status"

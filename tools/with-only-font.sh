@@ -3,6 +3,7 @@
 # in FONT_DIR (the system's rules for choosing among them stay), as on a desktop that has only
 # those installed. Its cache goes to a folder of its own.
 set -euo pipefail
+. "$(dirname "$(realpath "$0")")/need.sh"
 
 if [[ $# -lt 2 ]]; then
   echo "usage: $0 FONT_DIR COMMAND [ARGS...]" >&2
@@ -10,10 +11,7 @@ if [[ $# -lt 2 ]]; then
 fi
 fonts=$1
 shift
-if [[ ! -d $fonts ]]; then
-  echo "with-only-font: $fonts is missing" >&2
-  exit 77
-fi
+need "$fonts"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -3,6 +3,9 @@
 # its own and exits with COMMAND's exit code. --wm also starts icewm, which is the window manager
 # (without one, minimising does nothing) and the tray host. Both end with COMMAND.
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+. "$here/need.sh"
+. "$here/within.sh"
 
 wm=false
 if [[ ${1:-} == --wm ]]; then
@@ -13,6 +16,8 @@ if [[ $# -eq 0 ]]; then
   echo "usage: $0 [--wm] COMMAND [ARGS...]" >&2
   exit 2
 fi
+need Xvfb
+if $wm; then need icewm xprop; fi
 
 tmp=$(mktemp -d)
 pids=()
@@ -28,11 +33,7 @@ trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" </dev/null \
   >"$tmp/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-  grep -q $'\n' "$tmp/display" 2>/dev/null && break
-  sleep 0.1
-done
-if ! grep -q $'\n' "$tmp/display"; then
+if ! within 10 grep -q $'\n' "$tmp/display"; then
   echo "with-xvfb: Xvfb did not start:" >&2
   cat "$tmp/xvfb.log" >&2
   exit 1
@@ -43,11 +44,8 @@ if $wm; then
   HOME=$tmp icewm </dev/null >"$tmp/icewm.log" 2>&1 &
   pids+=($!)
   # A window manager announces itself on the root window.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  wm_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+  if ! within 10 wm_is_up; then
     echo "with-xvfb: icewm did not start:" >&2
     cat "$tmp/icewm.log" >&2
     exit 1

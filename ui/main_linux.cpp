@@ -16,11 +16,11 @@
 #include "ui/form_window_linux.h"
 #include "ui/frettchen_factory.h"
 #include "ui/main_form.h"
+#include "ui/message_boxes_linux.h"
 #include "ui/program_services.h"
-#include "ui/qt_message_boxes_linux.h"
-#include "ui/qt_ui_post_linux.h"
 #include "ui/session_guard_linux.h"
-#include "ui/tray_view_linux.h"
+#include "ui/tray_icon_linux.h"
+#include "ui/ui_post_linux.h"
 
 namespace {
 

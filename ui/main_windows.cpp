@@ -69,7 +69,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Win32FormDialogs dialogs(title);
   const UniqueIcon large_icon = LoadProgramIcon(SM_CXICON, SM_CYICON);
   const UniqueIcon small_icon = LoadProgramIcon(SM_CXSMICON, SM_CYSMICON);
-  Win32TrayHost tray(small_icon.Get());
+  Win32TrayActions tray(small_icon.Get());
 
   TForm1 form({monitors, *services.pauser, dialogs, tray});
   Win32FormWindow window(form, large_icon.Get(), small_icon.Get(), *services.regional);

@@ -25,9 +25,9 @@ std::vector<ShowableTexts> TextsTheWindowCanShow(TForm1& form, const RegionalSet
 using WidthNeeded = std::function<int(const ControlPlacement&, const std::string&)>;
 
 // One line for each text that would not fit: a button or box that would need more than its
-// width, or a label
-// that would reach into the control beside it (the one on its right; for a right-aligned label,
-// also the one on its left) or out of the window. Empty when everything fits.
+// width, or a label that would reach into the control beside it (the one on its right; for a
+// right-aligned label, also the one on its left) or out of the window. Empty when everything
+// fits.
 std::vector<std::string> TextsThatDoNotFit(const std::vector<ShowableTexts>& texts,
                                            const WidthNeeded& width_needed);
 

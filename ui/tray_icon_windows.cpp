@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kTrayWindowClass = "CellwardenTrayIcon";
 constexpr UINT kIconId = 1;
 
-HWND CreateTrayWindow(WNDPROC procedure, void* host) {
+HWND CreateTrayWindow(WNDPROC procedure, void* actions) {
   WNDCLASSA window_class{};
   window_class.lpfnWndProc = procedure;
   window_class.hInstance = GetModuleHandleA(nullptr);
@@ -20,7 +20,7 @@ HWND CreateTrayWindow(WNDPROC procedure, void* host) {
   // A hidden top-level window, not a message-only one: "TaskbarCreated" and the end-of-session
   // queries are broadcast to top-level windows only.
   return CreateWindowExA(0, kTrayWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                         GetModuleHandleA(nullptr), host);
+                         GetModuleHandleA(nullptr), actions);
 }
 
 }  // namespace
@@ -38,19 +38,19 @@ NOTIFYICONDATAA TrayIconRecord(HWND callback_window, HICON icon, const std::stri
   return record;
 }
 
-Win32TrayHost::Win32TrayHost(HICON icon)
+Win32TrayActions::Win32TrayActions(HICON icon)
     : icon_(icon), taskbar_created_(RegisterWindowMessageA("TaskbarCreated")) {
-  window_.Reset(CreateTrayWindow(&Win32TrayHost::WindowProc, this));
+  window_.Reset(CreateTrayWindow(&Win32TrayActions::WindowProc, this));
 }
 
-LRESULT CALLBACK Win32TrayHost::WindowProc(HWND window, UINT message, WPARAM wparam,
-                                           LPARAM lparam) {
-  auto* host = WindowOwner<Win32TrayHost>(window, message, lparam);
-  if (host == nullptr) return DefWindowProcA(window, message, wparam, lparam);
-  return host->Handle(window, message, wparam, lparam);
+LRESULT CALLBACK Win32TrayActions::WindowProc(HWND window, UINT message, WPARAM wparam,
+                                              LPARAM lparam) {
+  auto* actions = WindowOwner<Win32TrayActions>(window, message, lparam);
+  if (actions == nullptr) return DefWindowProcA(window, message, wparam, lparam);
+  return actions->Handle(window, message, wparam, lparam);
 }
 
-LRESULT Win32TrayHost::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Win32TrayActions::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == kTrayCallbackMessage) {
     IconMouseEvent(lparam);
     return 0;
@@ -63,7 +63,7 @@ LRESULT Win32TrayHost::Handle(HWND window, UINT message, WPARAM wparam, LPARAM l
   return DefWindowProcA(window, message, wparam, lparam);
 }
 
-void Win32TrayHost::IconMouseEvent(LPARAM mouse_message) {
+void Win32TrayActions::IconMouseEvent(LPARAM mouse_message) {
   if (tray_icon_ == nullptr) return;
   // A click counts when the button is released.
   switch (static_cast<UINT>(mouse_message)) {
@@ -81,28 +81,28 @@ void Win32TrayHost::IconMouseEvent(LPARAM mouse_message) {
   }
 }
 
-void Win32TrayHost::Notify(DWORD action, const std::string& tooltip) {
+void Win32TrayActions::Notify(DWORD action, const std::string& tooltip) {
   NOTIFYICONDATAA record = TrayIconRecord(window_.Get(), icon_, tooltip);
   Shell_NotifyIconA(action, &record);  // a refusal changes nothing; the next announcement retries
 }
 
-void Win32TrayHost::HideMainWindow() { ShowWindow(main_window_, SW_HIDE); }
+void Win32TrayActions::HideMainWindow() { ShowWindow(main_window_, SW_HIDE); }
 
 // The program's taskbar entry is the main window's own, so it went with the window.
-void Win32TrayHost::HideTaskbarEntry() {}
+void Win32TrayActions::HideTaskbarEntry() {}
 
-void Win32TrayHost::AddIcon(const std::string& tooltip) { Notify(NIM_ADD, tooltip); }
+void Win32TrayActions::AddIcon(const std::string& tooltip) { Notify(NIM_ADD, tooltip); }
 
-void Win32TrayHost::ModifyIcon(const std::string& tooltip) { Notify(NIM_MODIFY, tooltip); }
+void Win32TrayActions::ModifyIcon(const std::string& tooltip) { Notify(NIM_MODIFY, tooltip); }
 
-void Win32TrayHost::RemoveIcon() { Notify(NIM_DELETE, {}); }
+void Win32TrayActions::RemoveIcon() { Notify(NIM_DELETE, {}); }
 
 // The taskbar entry comes back with the window itself.
-void Win32TrayHost::RestoreApplication() {}
+void Win32TrayActions::RestoreApplication() {}
 
 // SW_RESTORE brings back a window that was maximised before it was minimised; out of the tray the
 // window is in its normal state, which a second SW_RESTORE gives.
-void Win32TrayHost::NormalizeWindowIfMinimized() {
+void Win32TrayActions::NormalizeWindowIfMinimized() {
   if (!IsIconic(main_window_)) return;
   ShowWindow(main_window_, SW_RESTORE);
   if (IsZoomed(main_window_)) ShowWindow(main_window_, SW_RESTORE);
@@ -110,8 +110,8 @@ void Win32TrayHost::NormalizeWindowIfMinimized() {
 
 // Not SW_SHOW, which the system may swap for the start-up show command while the program has
 // not shown its main window that way yet; BringToFront activates it next.
-void Win32TrayHost::ShowMainWindow() { ShowWindow(main_window_, SW_SHOWNA); }
+void Win32TrayActions::ShowMainWindow() { ShowWindow(main_window_, SW_SHOWNA); }
 
-void Win32TrayHost::BringToFront() { SetForegroundWindow(main_window_); }
+void Win32TrayActions::BringToFront() { SetForegroundWindow(main_window_); }
 
 }  // namespace cellwarden::ui

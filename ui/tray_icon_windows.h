@@ -28,11 +28,11 @@ NOTIFYICONDATAA TrayIconRecord(HWND callback_window, HICON icon, const std::stri
 // The notification-area side of the tray icon: a hidden window of its own that receives the
 // shell's callbacks and its announcement of a new notification area, and the window actions
 // that the tray icon's state machine asks for.
-class Win32TrayHost final : public TrayActions {
+class Win32TrayActions final : public TrayActions {
  public:
-  explicit Win32TrayHost(HICON icon);
-  Win32TrayHost(const Win32TrayHost&) = delete;
-  Win32TrayHost& operator=(const Win32TrayHost&) = delete;
+  explicit Win32TrayActions(HICON icon);
+  Win32TrayActions(const Win32TrayActions&) = delete;
+  Win32TrayActions& operator=(const Win32TrayActions&) = delete;
 
   // The hidden window the shell talks to.
   HWND Window() const { return window_.Get(); }

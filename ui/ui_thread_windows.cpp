@@ -16,26 +16,22 @@ void RegisterHandOverWindowClass(WNDPROC procedure) {
 
 }  // namespace
 
-Win32UiThread::Win32UiThread()
-    : woken_event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)), hand_over_window_(nullptr) {
+Win32UiThread::Win32UiThread() : woken_event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
   RegisterHandOverWindowClass(&Win32UiThread::HandOverWindowProc);
-  hand_over_window_ = CreateWindowExA(0, kHandOverWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                      nullptr, GetModuleHandleA(nullptr), nullptr);
-  SetWindowLongPtrA(hand_over_window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  const HWND window = hand_over_window_;
+  hand_over_window_.Reset(CreateWindowExA(0, kHandOverWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                          nullptr, GetModuleHandleA(nullptr), nullptr));
+  SetWindowLongPtrA(hand_over_window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  const HWND window = hand_over_window_.Get();
   SetWakeHook([window] { PostMessageA(window, kServeHandOvers, 0, 0); });
 }
 
-Win32UiThread::~Win32UiThread() {
-  SetWakeHook({});
-  DestroyWindow(hand_over_window_);
-  CloseHandle(woken_event_);
-}
+// The hook goes before the window it posts to.
+Win32UiThread::~Win32UiThread() { SetWakeHook({}); }
 
 void Win32UiThread::SleepUntilWoken(std::chrono::milliseconds round) {
   const auto timeout = static_cast<DWORD>(round.count());
-  if (MsgWaitForMultipleObjects(1, &woken_event_, FALSE, timeout, QS_SENDMESSAGE) ==
-      WAIT_OBJECT_0 + 1) {
+  const HANDLE woken = woken_event_.Get();
+  if (MsgWaitForMultipleObjects(1, &woken, FALSE, timeout, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
     // Peeking delivers the sent messages; posted input stays queued until the wait is over.
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
@@ -44,7 +40,7 @@ void Win32UiThread::SleepUntilWoken(std::chrono::milliseconds round) {
 
 void Win32UiThread::Wake() {
   UiThread::Wake();
-  SetEvent(woken_event_);
+  SetEvent(woken_event_.Get());
 }
 
 LRESULT CALLBACK Win32UiThread::HandOverWindowProc(HWND window, UINT message, WPARAM wparam,

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "monitor/base/unique_handle_windows.h"
 #include "monitor/ui_thread.h"
 
 namespace cellwarden::ui {
@@ -23,8 +24,8 @@ class Win32UiThread final : public UiThread {
   static LRESULT CALLBACK HandOverWindowProc(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam);
 
-  HANDLE woken_event_;
-  HWND hand_over_window_;
+  UniqueKernelObject woken_event_;
+  UniqueWindow hand_over_window_;
 };
 
 }  // namespace cellwarden::ui

@@ -17,11 +17,11 @@ std::string Hex(uint32_t value) {
 
 }  // namespace
 
-class RecordingMixer::Calls final : public MixerCalls {
+class RecordingMixer::RecordedDevice final : public MixerDevice {
  public:
-  Calls(RecordingMixer& mixer, const char* target, bool device_exists)
+  RecordedDevice(RecordingMixer& mixer, const char* target, bool device_exists)
       : mixer_(mixer), target_(target), device_exists_(device_exists) {}
-  ~Calls() override {
+  ~RecordedDevice() override {
     if (target_ == std::string("handle")) mixer_.log_->Add("Close");
   }
 
@@ -86,16 +86,16 @@ uint32_t RecordingMixer::NumberOfDevices() {
   return speakers_.devices;
 }
 
-MixerResult RecordingMixer::Open(uint32_t device, std::unique_ptr<MixerCalls>& opened) {
+MixerResult RecordingMixer::Open(uint32_t device, std::unique_ptr<MixerDevice>& opened) {
   log_->Add("Open " + std::to_string(device));
   if (device >= speakers_.devices) return kMixerBadDeviceId;
   if (speakers_.failing.count("Open") > 0) return kMixerError;
-  opened = std::make_unique<Calls>(*this, "handle", true);
+  opened = std::make_unique<RecordedDevice>(*this, "handle", true);
   return kMixerOk;
 }
 
-std::unique_ptr<MixerCalls> RecordingMixer::Device(uint32_t device) {
-  return std::make_unique<Calls>(*this, "device", device < speakers_.devices);
+std::unique_ptr<MixerDevice> RecordingMixer::Device(uint32_t device) {
+  return std::make_unique<RecordedDevice>(*this, "device", device < speakers_.devices);
 }
 
 void RecordingBeeper::Beep(uint32_t frequency_hz, uint32_t duration_ms) {

@@ -32,11 +32,11 @@ class RecordingMixer final : public Mixer {
   RecordingMixer(std::shared_ptr<cellwarden::testing::CallLog> log, FakeSpeakers& speakers);
 
   uint32_t NumberOfDevices() override;
-  MixerResult Open(uint32_t device, std::unique_ptr<MixerCalls>& opened) override;
-  std::unique_ptr<MixerCalls> Device(uint32_t device) override;
+  MixerResult Open(uint32_t device, std::unique_ptr<MixerDevice>& opened) override;
+  std::unique_ptr<MixerDevice> Device(uint32_t device) override;
 
  private:
-  class Calls;
+  class RecordedDevice;
   std::shared_ptr<cellwarden::testing::CallLog> log_;
   FakeSpeakers& speakers_;
 };

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MasterVolumeTest, WorksOnTheDeviceIdentifierWithoutOpeningIt) {
   SoundWorld world({});
-  const std::unique_ptr<MixerCalls> device = world.mixer.Device(0);
+  const std::unique_ptr<MixerDevice> device = world.mixer.Device(0);
 
   EXPECT_EQ(GetMasterVolume(*device), 30000);
   SetMasterVolume(*device, 65535);

@@ -1,9 +1,9 @@
 #!/bin/bash
 # cellwarden-autostart, installed: the entry it writes, what a session's launcher starts from it,
 # its refusals and --off. Usage: autostart_test.sh BUILD
-set -u
+set -euo pipefail
 . "$(dirname "$0")/desktop_rig.sh"
-need_tools desktop-file-validate gio
+need desktop-file-validate gio
 need_window_tools
 
 build=$1

@@ -1,9 +1,9 @@
 #!/bin/bash
 # The Debian package CPack builds: its control data, its files, and the program extracted from it
 # running on the demo battery. Usage: debian_package_test.sh BUILD VERSION
-set -u
+set -euo pipefail
 . "$(dirname "$0")/desktop_rig.sh"
-need_tools cpack dpkg-deb dpkg-shlibdeps file
+need cpack dpkg-deb dpkg-shlibdeps file
 need_window_tools
 
 build=$1

@@ -1,8 +1,11 @@
+# shellcheck shell=bash
 # Sourced by the tests of the installed program: failures, the tools they need, and the program's
 # window read on a virtual display.
 
 TESTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 TOOLS_DIR=$(cd "$TESTS_DIR/../../tools" && pwd)
+# shellcheck source=../../tools/need.sh
+. "$TOOLS_DIR/need.sh"
 failures=0
 
 fail() {
@@ -10,24 +13,17 @@ fail() {
   failures=$((failures + 1))
 }
 
-need_tools() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-  done
-}
-
 # The tools window_texts needs, on top of each test's own.
 need_window_tools() {
-  need_tools Xvfb icewm xprop xdotool dbus-daemon
-  [[ -x /usr/libexec/at-spi-bus-launcher ]] || { echo "SKIP: at-spi2-core is missing"; exit 77; }
-  /usr/bin/python3 -c 'import dbus' 2>/dev/null || { echo "SKIP: python3-dbus is missing"; exit 77; }
+  need Xvfb icewm xprop xdotool dbus-run-session dbus-send /usr/libexec/at-spi-bus-launcher \
+    python3:dbus
 }
 
-# window_texts COMMAND...: the texts of the window COMMAND opens, on the demo battery.
+# window_texts COMMAND...: the texts of the window COMMAND opens, on the demo battery, or what
+# went wrong, which the expected lines then miss.
 window_texts() {
   "$TOOLS_DIR/with-xvfb.sh" --wm "$TOOLS_DIR/with-atspi.sh" "$TOOLS_DIR/demo-battery.sh" \
-    "$TESTS_DIR/window_texts.sh" "$@" 2>&1
+    "$TESTS_DIR/window_texts.sh" "$@" 2>&1 || true
 }
 
 # expect_lines WHAT TEXT LINE...: each LINE is a whole line of TEXT.

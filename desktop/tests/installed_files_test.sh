@@ -1,9 +1,9 @@
 #!/bin/bash
 # `cmake --install BUILD --prefix DIR`: the files of a desktop program, each valid as its tools
 # see it, and the program running from DIR. Usage: installed_files_test.sh BUILD
-set -u
+set -euo pipefail
 . "$(dirname "$0")/desktop_rig.sh"
-need_tools desktop-file-validate appstreamcli man file
+need desktop-file-validate appstreamcli man file
 need_window_tools
 
 build=$1
@@ -19,7 +19,8 @@ appstreamcli validate --no-net "$prefix/share/metainfo/cellwarden.metainfo.xml" 
   fail "appstreamcli validate: the AppStream data"
 # man reports what groff warns about on its standard error.
 for page in "$prefix"/share/man/man1/*.1; do
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$T/page")
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$T/page") ||
+    fail "man cannot render $(basename "$page")"
   [[ -z $warnings ]] || fail "$(basename "$page") renders with warnings: $warnings"
 done
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/cellwarden.1" >"$T/page" 2>/dev/null

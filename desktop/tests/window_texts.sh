@@ -5,7 +5,7 @@
 # "program|<its file>" and "arguments|<each argument>". Ends the program then.
 #
 # Runs on a display with an accessibility bus: tools/with-xvfb.sh --wm tools/with-atspi.sh ...
-set -u
+set -euo pipefail
 
 tools=$(cd "$(dirname "$0")/../../tools" && pwd)
 # shellcheck source=../../tools/within.sh
@@ -15,9 +15,9 @@ setsid "$@" </dev/null >/dev/null 2>&1 &
 command_group=$!
 program=
 finish() {
-  [[ -n $program ]] && kill "$program" 2>/dev/null
-  kill -- "-$command_group" 2>/dev/null
-  wait 2>/dev/null
+  if [[ -n $program ]]; then kill "$program" 2>/dev/null || true; fi
+  kill -- "-$command_group" 2>/dev/null || true
+  wait 2>/dev/null || true
 }
 trap finish EXIT
 
@@ -26,7 +26,9 @@ window_pid() {
 }
 has_window() { [[ -n $(window_pid) ]]; }
 shows_a_reading() {
-  /usr/bin/python3 "$tools/atspi_tree.py" --window 2>/dev/null | grep -Eq '^voltage\|[0-9]+$'
+  local lines
+  lines=$(/usr/bin/python3 "$tools/atspi_tree.py" --window 2>/dev/null) &&
+    grep -Eq '^voltage\|[0-9]+$' <<<"$lines"
 }
 if ! within 30 has_window || ! within 30 shows_a_reading; then
   echo "window_texts.sh: no window with a reading within 30 s" >&2

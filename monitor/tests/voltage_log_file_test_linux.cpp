@@ -11,8 +11,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <system_error>
 
+#include "monitor/base/unique_fd_linux.h"
 #include "monitor/frettchen.h"
 #include "monitor/tests/log_directory.h"
 #include "monitor/voltage_log_file.h"
@@ -29,19 +31,35 @@ constexpr double kSecond = 1.0 / 86400;
 // The order of lines, boxes and alarm is checked; a disk slow for a moment must not change it.
 constexpr std::chrono::hours kWaitForEveryLine{1};
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
+// A monitor with the log in the current directory, the message and hibernation, over four
+// readings down to below the threshold; `at_pause` runs at each pause with its number, from 1.
+std::shared_ptr<Frettchen> RunMonitorLoggingHere(testing::FakeWorld& world,
+                                                 std::function<void(int pause_number)> at_pause) {
+  world.battery->Change([](testing::FakeBattery& b) { b.voltages = {12000, 11000, 10000, 9000}; });
+  world.pauser->SetHook(
+      [at_pause = std::move(at_pause)](int number, int32_t) { at_pause(number); });
+  MonitorServices services = world.Services();
+  services.log = std::make_shared<FileVoltageLog>(world.regional);
+  services.log_patience = kWaitForEveryLine;
+  MonitorSettings settings;
+  settings.log = settings.message = settings.hibernate = true;
 
- private:
-  int fd_;
+  auto monitor = Frettchen::Create(settings, world.Display(), services);
+  world.RunUntilEnded(*monitor);
+  return monitor;
+}
+
+// Both ends of a pipe, each closed with its owner; neither valid when the pipe failed.
+struct Pipe {
+  UniqueFd read_end;
+  UniqueFd write_end;
 };
+
+Pipe OpenPipe() {
+  int ends[2];
+  if (::pipe(ends) < 0) return {};
+  return {UniqueFd(ends[0]), UniqueFd(ends[1])};
+}
 
 // Another process that holds the log open, and a lock on it if `lock_command` is not 0, until
 // it goes out of scope. A process of its own: a record lock of this one would go with the first
@@ -49,33 +67,33 @@ class Descriptor {
 class OtherProcess {
  public:
   OtherProcess(int access, int lock_command) {
-    int ready[2];
-    if (::pipe(ready) < 0 || ::pipe(release_) < 0) return;
+    Pipe ready = OpenPipe();
+    release_ = OpenPipe();
+    if (!ready.read_end.Valid() || !release_.read_end.Valid()) return;
     pid_ = ::fork();
     if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release_[1]);
+      ready.read_end.Reset();
+      release_.write_end.Reset();
       const int fd = ::open("vvf.txt", access);
       struct flock whole_file {};
       whole_file.l_type = F_WRLCK;
       whole_file.l_whence = SEEK_SET;
       const char held =
           fd >= 0 && (lock_command == 0 || ::fcntl(fd, lock_command, &whole_file) == 0);
-      if (::write(ready[1], &held, 1) == 1) {
+      if (::write(ready.write_end.Get(), &held, 1) == 1) {
         char ignored;
-        while (::read(release_[0], &ignored, 1) > 0) {
+        while (::read(release_.read_end.Get(), &ignored, 1) > 0) {
         }
       }
       ::_exit(0);
     }
-    ::close(ready[1]);
-    ::close(release_[0]);
+    ready.write_end.Reset();
+    release_.read_end.Reset();
     char held = 0;
-    held_ = ::read(ready[0], &held, 1) == 1 && held;
-    ::close(ready[0]);
+    held_ = ::read(ready.read_end.Get(), &held, 1) == 1 && held;
   }
   ~OtherProcess() {
-    ::close(release_[1]);
+    release_.write_end.Reset();
     if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
   }
   OtherProcess(const OtherProcess&) = delete;
@@ -84,7 +102,7 @@ class OtherProcess {
   bool holds() const { return held_; }
 
  private:
-  int release_[2] = {-1, -1};
+  Pipe release_;
   pid_t pid_ = -1;
   bool held_ = false;
 };
@@ -190,19 +208,10 @@ TEST_P(MonitorWithSomethingInTheLogsPlaceTest, RefusesItUntouchedAndGoesOnGuardi
   int held = -1;
   if (c.from_pause == 0) held = c.put();
   testing::FakeWorld world;
-  world.battery->Change([](testing::FakeBattery& b) { b.voltages = {12000, 11000, 10000, 9000}; });
-  world.pauser->SetHook([&](int number, int32_t) {
-    if (number == c.from_pause) held = c.put();
+  const auto monitor = RunMonitorLoggingHere(world, [&](int pause_number) {
+    if (pause_number == c.from_pause) held = c.put();
   });
-  MonitorServices services = world.Services();
-  services.log = std::make_shared<FileVoltageLog>(world.regional);
-  services.log_patience = kWaitForEveryLine;
-  MonitorSettings settings;
-  settings.log = settings.message = settings.hibernate = true;
-
-  auto monitor = Frettchen::Create(settings, world.Display(), services);
-  world.RunUntilEnded(*monitor);
-  const Descriptor reader(held);
+  const UniqueFd reader(held);
 
   const auto calls = world.calls->Calls();
   EXPECT_EQ(std::count(
@@ -258,9 +267,9 @@ class TmpfsDirectory {
   }
 
   void FillFreeBlocks() {
-    const Descriptor filler(::open("filler", O_WRONLY | O_CREAT, 0644));
+    const UniqueFd filler(::open("filler", O_WRONLY | O_CREAT, 0644));
     const std::string block(1024, 'f');
-    while (::write(filler.get(), block.data(), block.size()) > 0) {
+    while (::write(filler.Get(), block.data(), block.size()) > 0) {
     }
   }
 
@@ -313,18 +322,9 @@ TEST_P(MonitorOnABadFileSystemTest, StopsLoggingAndStillRaisesTheAlarm) {
   if (!directory.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << strerror(errno);
   if (c.failing_from_pause == 0) c.spoil(directory);
   testing::FakeWorld world;
-  world.battery->Change([](testing::FakeBattery& b) { b.voltages = {12000, 11000, 10000, 9000}; });
-  world.pauser->SetHook([&](int number, int32_t) {
-    if (number == c.failing_from_pause) c.spoil(directory);
+  const auto monitor = RunMonitorLoggingHere(world, [&](int pause_number) {
+    if (pause_number == c.failing_from_pause) c.spoil(directory);
   });
-  MonitorServices services = world.Services();
-  services.log = std::make_shared<FileVoltageLog>(world.regional);
-  services.log_patience = kWaitForEveryLine;
-  MonitorSettings settings;
-  settings.log = settings.message = settings.hibernate = true;
-
-  auto monitor = Frettchen::Create(settings, world.Display(), services);
-  world.RunUntilEnded(*monitor);
 
   const std::string told = "MessageWithoutWaiting vvf.txt could not be written, logging stopped: " +
                            std::generic_category().message(c.error);

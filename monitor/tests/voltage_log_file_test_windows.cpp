@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "monitor/base/unique_handle_windows.h"
 #include "monitor/tests/log_directory.h"
 #include "monitor/voltage_log_file.h"
 
@@ -12,21 +13,11 @@ namespace {
 
 constexpr double kSecond = 1.0 / 86400;
 
-class OtherHandle {
- public:
-  OtherHandle(DWORD access, DWORD sharing)
-      : handle_(CreateFileA("vvf.txt", access, sharing, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~OtherHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  OtherHandle(const OtherHandle&) = delete;
-  OtherHandle& operator=(const OtherHandle&) = delete;
-  bool open() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
+// The log as another program holds it open.
+UniqueFileHandle OpenOtherHandle(DWORD access, DWORD sharing) {
+  return UniqueFileHandle(CreateFileA("vvf.txt", access, sharing, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+}
 
 struct SharingCase {
   const char* name;
@@ -44,8 +35,8 @@ TEST_P(VoltageLogSharingTest, OthersMayReadAlongButNotWrite) {
   testing::LogDirectory directory;
   FileVoltageLog log(std::make_shared<RegionalSettingsSnapshot>());
   log.StartVoltageLog("12000");
-  const OtherHandle other(c.access, c.sharing);
-  ASSERT_TRUE(other.open());
+  const UniqueFileHandle other = OpenOtherHandle(c.access, c.sharing);
+  ASSERT_TRUE(other);
 
   if (c.append_works) {
     log.AppendVoltageLog(5 * kSecond, "11990");

@@ -3,13 +3,14 @@
 # whose tray comes later, a click on the icon, a second start, and a screen at twice the density. Keeps
 # screenshots of the window at start-up and after an alarm, at 1x and 2x, when given a folder.
 # Usage: desktop_linux.sh <program> [<folder for the screenshots>]
-set -u
+set -Eeuo pipefail
 
 PROGRAM=$(realpath "$1")
 SHOTS=${2:-}
+FAILURE_SHOT=${SHOTS:+$SHOTS/failure.png}
+# shellcheck source=x_rig_linux.sh
 . "$(dirname "$(realpath "$0")")/x_rig_linux.sh"
-rig_require
-[ -n "$SHOTS" ] && mkdir -p "$SHOTS"
+if [ -n "$SHOTS" ]; then mkdir -p "$SHOTS"; fi
 rig_start_display
 rig_make_battery
 
@@ -23,12 +24,12 @@ W=$(main_window | head -n 1)
   fail "the client area at 1x is $(geometry "$W" Width)x$(geometry "$W" Height)"
 sleep 0.5
 shoot_client "$W" "$T/1x.png"
-[ -n "$SHOTS" ] && cp "$T/1x.png" "$SHOTS/start-up-1x.png"
+if [ -n "$SHOTS" ]; then cp "$T/1x.png" "$SHOTS/start-up-1x.png"; fi
 xdotool windowminimize "$W"
 wait_for "the window to be minimised" iconic "$W"
 sleep 1
 in_client_list "$W" || fail "without a tray the window left the task bar"
-found tray_icon && fail "an icon was docked without a tray"
+if found tray_icon; then fail "an icon was docked without a tray"; fi
 xdotool windowactivate "$W"
 wait_for "the window to come back from the task bar" found main_window
 
@@ -37,14 +38,14 @@ rig_start_icewm with-tray
 xdotool windowminimize "$W"
 wait_for "the window to go to the tray" none main_window
 wait_for "the tray icon" found tray_icon
-in_client_list "$W" && fail "the task bar still lists the window in the tray"
+if in_client_list "$W"; then fail "the task bar still lists the window in the tray"; fi
 
 # The window comes back when the button is released over the icon, not when it is pressed.
 move_to_icon
 sleep 0.3
 xdotool mousedown 1
 sleep 1
-found main_window && fail "the window came back on pressing the button"
+if found main_window; then fail "the window came back on pressing the button"; fi
 xdotool mouseup 1
 wait_for "the window to come back on release" found main_window
 wait_for "the icon to go" none tray_icon
@@ -52,9 +53,9 @@ wait_for "the icon to go" none tray_icon
 # One guard per session: a second start brings the running window back from the tray, says so
 # and ends, with no monitor, window or icon of its own.
 second_start() {  # second_start <log name>: its exit status in SECOND_STATUS
+  SECOND_STATUS=0
   (cd "$T/work" && exec env CELLWARDEN_POWER_SUPPLY="$T/power_supply" timeout 20 "$PROGRAM") \
-    >"$T/$1.out" 2>"$T/$1.err"
-  SECOND_STATUS=$?
+    >"$T/$1.out" 2>"$T/$1.err" || SECOND_STATUS=$?
 }
 xdotool windowminimize "$W"
 wait_for "the window to go to the tray again" none main_window
@@ -71,7 +72,7 @@ wait_for "one tray icon" found tray_icon
 
 # A guard that crashed leaves its lock and socket behind; the next start takes them over.
 kill -KILL "$PROGRAM_PID"
-wait "$PROGRAM_PID" 2>/dev/null
+wait "$PROGRAM_PID" 2>/dev/null || true
 [ -e "$XDG_RUNTIME_DIR/cellwarden.lock" ] || fail "no lock in the runtime folder"
 start_program program-after-crash
 wait_for "a window after the crash" found main_window
@@ -89,9 +90,11 @@ W=$(main_window | head -n 1)
   fail "the client area at 2x is $(geometry "$W" Width)x$(geometry "$W" Height), not 636x226"
 sleep 0.5
 shoot_client "$W" "$T/2x.png"
-[ -n "$SHOTS" ] && cp "$T/2x.png" "$SHOTS/start-up-2x.png"
+if [ -n "$SHOTS" ]; then cp "$T/2x.png" "$SHOTS/start-up-2x.png"; fi
 convert "$T/2x.png" -resize 50% "$T/2x-halved.png"
-DIFFERENCE=$(compare -metric RMSE "$T/1x.png" "$T/2x-halved.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+# compare's exit status says whether the pictures differ at all; the measure is what counts.
+DIFFERENCE=$({ compare -metric RMSE "$T/1x.png" "$T/2x-halved.png" null: 2>&1 || true; } |
+  sed 's/.*(\(.*\))/\1/')
 echo "2x halved against 1x: RMSE $DIFFERENCE"
 awk "BEGIN { exit !($DIFFERENCE < 0.1) }" || fail "the 2x window does not look like the 1x one"
 close_program "$W"
@@ -102,13 +105,9 @@ alarm_shot() {  # alarm_shot <name>
   start_program "program-$1" 13000 0 0 0 0
   wait_for "the window for the alarm at $1" found main_window
   W=$(main_window | head -n 1)
-  if [ "$ATSPI" = yes ]; then
-    wait_for "the alarm at $1" in_tree "push button|start monitoring|enabled"
-  else
-    sleep 3
-  fi
+  wait_for "the alarm at $1" in_tree "push button|start monitoring|enabled"
   sleep 0.3
-  [ -n "$SHOTS" ] && shoot_client "$W" "$SHOTS/alarm-$1.png"
+  if [ -n "$SHOTS" ]; then shoot_client "$W" "$SHOTS/alarm-$1.png"; fi
   close_program "$W"
 }
 PROGRAM_ENV=()

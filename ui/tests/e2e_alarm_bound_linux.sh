@@ -7,25 +7,33 @@
 # time from the drop to the request of each case.
 # Run through tools/with-mock-logind.sh and tools/with-pulseaudio.sh, which give it the services.
 # Usage: e2e_alarm_bound_linux.sh <program>
-set -u
+set -euo pipefail
 
 PROGRAM=$(realpath "$1")
-[ "${CELLWARDEN_LOGIND_RIG:-}" = dbusmock ] || { echo "SKIP: no mock logind"; exit 77; }
-[ "${CELLWARDEN_SOUND_RIG:-}" = nullsink ] || { echo "SKIP: no sound server"; exit 77; }
-source "$(dirname "$(realpath "$0")")/../../tools/within.sh"
+TOOLS=$(dirname "$(realpath "$0")")/../../tools
+. "$TOOLS/need.sh"
+. "$TOOLS/within.sh"
+[[ ${CELLWARDEN_LOGIND_RIG:-} == dbusmock ]] || skip "no mock logind (tools/with-mock-logind.sh)"
+[[ ${CELLWARDEN_SOUND_RIG:-} == nullsink ]] || skip "no sound server (tools/with-pulseaudio.sh)"
 
 BOUND=10
 SINK_VOLUME=30000
-SERVER=$(cat "$PULSE_RUNTIME_PATH/pid" 2>/dev/null)
+SERVER=$(cat "$PULSE_RUNTIME_PATH/pid" 2>/dev/null || true)
 [ -n "$SERVER" ] || { echo "FAIL: the sound server's pid is not known"; exit 1; }
 
 T=$(mktemp -d)
 pid=
 watcher=
+# end <pid>: the process, if there is one, ends and is waited for.
+end() {
+  [[ -n $1 ]] || return 0
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
-  kill -CONT "$SERVER" 2>/dev/null
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null && wait "$watcher" 2>/dev/null
+  kill -CONT "$SERVER" 2>/dev/null || true
+  end "$pid"
+  end "$watcher"
   rm -rf "$T"
 }
 trap cleanup EXIT
@@ -47,7 +55,7 @@ printf '1\n' >"$battery/present"
 printf '41340000\n' >"$battery/energy_full"
 printf '48000000\n' >"$battery/energy_full_design"
 
-requests() { grep -c 'member=HibernateWithFlags' "$T/bus.log"; }
+requests() { grep -c 'member=HibernateWithFlags' "$T/bus.log" || true; }
 more_requests() { [ "$(requests)" -gt "$seen" ]; }
 sink_volume() { pactl get-sink-volume nullsink | sed -n 's/.*front-left: \([0-9]*\).*/\1/p'; }
 sink_volume_is() { [ "$(sink_volume)" = "$1" ]; }
@@ -98,8 +106,7 @@ await_request() {
 }
 
 end_program() {
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  end "$pid"
   pid=
 }
 

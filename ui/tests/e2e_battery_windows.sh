@@ -22,47 +22,11 @@ battery_tool=$(realpath "$4")
 powrprof=$(realpath "$5")
 workdir=$(realpath -m "$6")
 caption='Cellwarden v1.2'
+inspector=$tools/cellwarden_window_inspector.exe
 mkdir -p "$workdir"
 : "${WINEPREFIX:?run through with_test_battery.sh}"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-fail() {
-  echo "FAIL ($check): $*" >&2
-  [[ -z ${seen:-} ]] || echo "the check last saw: '$seen'" >&2
-  [[ -z ${window:-} ]] || echo "the window shows:
-$(inspect "$caption")" >&2
-  inspect Cellwarden >/dev/null && echo "a box shows:
-$(inspect Cellwarden)" >&2
-  exit 1
-}
-
-# eventually SECONDS COMMAND...: retries COMMAND every 0.2 s until it succeeds or time is up.
-eventually() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
-
-inspect() { wine "$tools/cellwarden_window_inspector.exe" "$1" </dev/null 2>/dev/null | tr -d '\r'; }
-
-# The program's window as the inspector shows it. A start of the inspector on a busy machine now
-# and then prints nothing although the window is there; a check that reads a control's text must
-# not take that for a changed text, so an empty answer is asked again.
-inspect_window() {
-  local shown
-  for _ in 1 2 3; do
-    shown=$(inspect "$caption") && [[ -n $shown ]] && {
-      printf '%s\n' "$shown"
-      return 0
-    }
-    sleep 0.2
-  done
-  return 1
-}
+# shellcheck source=wine_window_rig_windows.sh
+. "$(dirname "$(realpath "$0")")/wine_window_rig_windows.sh"
 
 # The text of the control of CLASS whose client rectangle has the given left (or, for the
 # right-aligned voltage labels, right) edge and top, as the inspector prints it; "<none>" when
@@ -77,36 +41,16 @@ current() { control_text Static right 269 2; }
 label5() { control_text Static left 164 76; }
 timeleft() { control_text Static left 253 51; }
 button2() { control_text Button left 6 48; }
-# shows WHAT TEXT; the text last seen stays in $seen for the failure's message.
-seen=
-shows() {
-  seen=$("$1")
-  [[ $seen == "$2" ]]
-}
-
-main_window() { xdotool search --onlyvisible --name "^${caption//./\\.}\$" 2>/dev/null | head -n1; }
-window_shown() { [[ -n $(main_window) ]]; }
-window_hidden() { [[ -z $(main_window) ]]; }
-tray_icon() { xdotool search --name '^YXTrayEmbedder$' 2>/dev/null | head -n1; }
-icon_docked() { [[ -n $(tray_icon) ]]; }
-icon_gone() { [[ -z $(tray_icon) ]]; }
-
-absolute_origin() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
-                           END {print x, y}'
-}
 
 # click_control CLASS LEFT TOP: clicks the control whose client rectangle starts there.
 click_control() {
-  local rect origin
+  local rect
   rect=$(inspect_window | awk -F'|' -v c="$1" -v l="$2" -v t="$3" '
     $1 == c {split($2, r, ","); if (r[1] == l && r[2] == t) {print r[1], r[2], r[3], r[4]; exit}}')
   [[ -n $rect ]] || fail "no $1 at $2,$3"
-  read -ra rect <<<"$rect"
-  read -ra origin <<<"$(absolute_origin "$window")"
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-  xdotool mousemove $((origin[0] + (rect[0] + rect[2]) / 2)) $((origin[1] + (rect[1] + rect[3]) / 2)) \
-    click 1
+  # shellcheck disable=SC2086 # the rectangle's four numbers
+  click_at "$window" $rect
 }
 
 # Which restart indicator is checked, 1 or 2: each restart moves it.
@@ -128,44 +72,27 @@ restart_monitor() {
   before=$(indicator)
   for _ in 1 2 3; do
     click_control Button 6 48
-    eventually 6 indicator_moved_from "$before" && return 0
+    within 6 indicator_moved_from "$before" && return 0
   done
   fail "the start button does not restart the monitor"
 }
 tick_log() {
   for _ in 1 2 3; do
     click_control Button 163 2
-    eventually 2 log_ticked && return 0
+    within 2 log_ticked && return 0
   done
   fail "the log box does not take the click"
 }
 
-# click_tray_icon [BUTTON [CLICK-OPTIONS...]]: the left button when none is given.
-click_tray_icon() {
-  local ix iy button=${1:-1}
-  shift || true
-  read -r ix iy <<<"$(absolute_origin "$(tray_icon)")"
-  xdotool mousemove $((ix + 12)) $((iy + 12)) click "$@" "$button"
-}
-
-# The program's message boxes are titled "Cellwarden"; box_says TEXT is true while one shows it.
-box_says() {
-  inspect Cellwarden | awk -F'|' -v t="$1" '$1 == "Static" && $4 == t {found = 1} END {exit !found}'; }
-box_starts_with() {
-  inspect Cellwarden | awk -F'|' -v t="$1" '$1 == "Static" && index($4, t) == 1 {found = 1} END {exit !found}'
-}
-no_box() { ! inspect Cellwarden >/dev/null; }
 # Clicks the box's OK button.
 close_box() {
-  local box rect origin
+  local box rect
   box=$(xdotool search --onlyvisible --name '^Cellwarden$' | head -n1)
   rect=$(inspect Cellwarden | awk -F'|' '$1 == "Button" && $4 == "OK" {gsub(",", " ", $2); print $2}')
   [[ -n $box && -n $rect ]] || fail "no box with an OK button"
-  read -ra rect <<<"$rect"
-  read -ra origin <<<"$(absolute_origin "$box")"
-  xdotool mousemove $((origin[0] + (rect[0] + rect[2]) / 2)) $((origin[1] + (rect[1] + rect[3]) / 2)) \
-    click 1
-  eventually 10 no_box || fail "the box stays after a click on OK"
+  # shellcheck disable=SC2086 # the rectangle's four numbers
+  click_at "$box" $rect
+  within 10 no_box || fail "the box stays after a click on OK"
 }
 
 battery() { wine "$battery_tool" "$@" </dev/null | tr -d '\r'; }
@@ -187,21 +114,10 @@ record=$workdir/powrprof-record.txt
 export CELLWARDEN_POWRPROF_RECORD
 CELLWARDEN_POWRPROF_RECORD=$(winepath -w "$record")
 
-# start_in DIR PROGRAM ARGS...: starts PROGRAM with DIR as working directory, waits for its window.
-start_in() {
-  local dir=$1 exe=$2
-  shift 2
-  mkdir -p "$dir"
-  (cd "$dir" && exec wine "$exe" "$@" </dev/null >>"$workdir/program.log" 2>&1) &
-  program_pid=$!
-  eventually 60 window_shown || fail "no window captioned '$caption' (arguments: $*)"
-  window=$(main_window)
-}
-program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 close_program() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   xdotool key alt+F4
-  eventually 10 program_ended || fail "the program goes on after its window was closed"
+  within 10 program_ended || fail "the program goes on after its window was closed"
   window=
 }
 
@@ -217,13 +133,13 @@ duration_seconds() {
 check_readings() {
   set_battery Voltage=12345
   start_in "$workdir/run" "$program" 9300 0 0 0 0
-  eventually 10 shows current 12345 || fail "the first reading is not shown"
+  within 10 shows current 12345 || fail "the first reading is not shown"
   shows label5 '41340 mWh - 86.12%' || fail "Label5 does not show the capacity text"
   shows timeleft n/a || fail "an estimate before any discharge"
 
   set_battery Voltage=12000
   local changed=$SECONDS
-  eventually 8 shows current 12000 || fail "12000 mV not shown within one period"
+  within 8 shows current 12000 || fail "12000 mV not shown within one period"
   echo "a new voltage showed after $((SECONDS - changed)) s"
   # The estimate goes to the window before the reading of the same cycle.
   local estimate seconds
@@ -242,9 +158,9 @@ check_readings() {
   battery install "$(winepath -w "$(dirname "$battery_tool")/test_battery.inf")" >/dev/null ||
     fail "the battery cannot be put back"
   set_battery Voltage=11900
-  eventually 8 shows current 11900 || fail "the battery put back is not read"
+  within 8 shows current 11900 || fail "the battery put back is not read"
   set_battery Voltage=9299
-  eventually 8 shows button2 'start monitoring' || fail "no alarm after the battery came back"
+  within 8 shows button2 'start monitoring' || fail "no alarm after the battery came back"
   shows current 9299 || fail "the alarm's reading is not shown"
   close_program
 }
@@ -266,7 +182,7 @@ check_late_battery() {
   program_ended && fail "the program ended on the unknown voltage"
   shows current 4294967295 && fail "the unknown voltage is shown"
   set_battery Voltage=9000
-  eventually 8 shows button2 'start monitoring' || fail "no alarm from the battery put in late"
+  within 8 shows button2 'start monitoring' || fail "no alarm from the battery put in late"
   shows current 9000 || fail "the alarm's reading is not shown"
   close_program
 }
@@ -275,7 +191,7 @@ check_label5() {
   echo "at start-up, a capacity text that cannot be built leaves 'n/A', and the monitor guards"
   set_battery DesignedCapacity=0
   start_in "$workdir/run" "$program" 9300 0 0 0 0
-  eventually 10 shows current 12000 || fail "the first reading is not shown"
+  within 10 shows current 12000 || fail "the first reading is not shown"
   shows label5 n/A || fail "Label5 does not keep 'n/A'"
   close_program
   set_battery DesignedCapacity=
@@ -283,11 +199,11 @@ check_label5() {
   echo "a refused information query keeps the label's text"
   set_battery FailInformation=0xC0000001
   start_in "$workdir/run" "$program" 9300 0 0 0 0
-  eventually 10 shows current 12000 || fail "the first reading is not shown"
+  within 10 shows current 12000 || fail "the first reading is not shown"
   shows label5 n/A || fail "Label5 does not keep 'n/A'"
   set_battery FailInformation=
   restart_monitor
-  eventually 10 shows label5 '41340 mWh - 86.12%' || fail "the restart does not fill Label5"
+  within 10 shows label5 '41340 mWh - 86.12%' || fail "the restart does not fill Label5"
   set_battery FailInformation=0xC0000001
   restart_monitor
   shows label5 '41340 mWh - 86.12%' || fail "a refused query after a restart changes Label5"
@@ -297,7 +213,7 @@ check_label5() {
   restart_monitor
   shows label5 '41340 mWh - 86.12%' || fail "Label5 changed when its text could not be built"
   set_battery Voltage=11800
-  eventually 8 shows current 11800 || fail "no monitor reads after the capacity text failed"
+  within 8 shows current 11800 || fail "no monitor reads after the capacity text failed"
   no_box || fail "a box shows"
   close_program
 }
@@ -314,13 +230,13 @@ check_log() {
   cmp -s "$log" <(printf 'a line of an earlier run\r\n') || fail "the log was touched without 'log'"
   tick_log
   restart_monitor
-  eventually 10 bash -c "[[ -s '$log' ]] && ! grep -q earlier '$log'" ||
+  within 10 bash -c "[[ -s '$log' ]] && ! grep -q earlier '$log'" ||
     fail "the log is not emptied at the start: $(cat -A "$log")"
   set_battery Voltage=11950
-  eventually 15 bash -c "[[ \$(grep -c . '$log') -ge 3 ]]" || fail "the log does not grow: $(cat -A "$log")"
+  within 15 bash -c "[[ \$(grep -c . '$log') -ge 3 ]]" || fail "the log does not grow: $(cat -A "$log")"
   # Another process reads it while the program runs and logs. A reader that does not share
   # writing is refused while a line is being written, so it may take a second try.
-  eventually 5 windows_reader_sees "$dir" 12000 || fail "another process cannot read the log"
+  within 5 windows_reader_sees "$dir" 12000 || fail "another process cannot read the log"
   close_program
   echo "the log:"
   cat -A "$log"
@@ -336,15 +252,15 @@ check_log() {
   start_in "$dir" "$program" 9300 0 0 0 0
   tick_log
   restart_monitor
-  eventually 10 bash -c "[[ \$(head -n1 '$log') == $'00.00.00 11950\r' ]]" ||
+  within 10 bash -c "[[ \$(head -n1 '$log') == $'00.00.00 11950\r' ]]" ||
     fail "first line in the format HH.mm.ss: $(head -n1 "$log" | cat -A)"
 
   echo "a log taken away stops the logging, is told, and the monitor guards on"
   rm "$log"
-  eventually 10 box_starts_with 'vvf.txt could not be written, logging stopped: ' ||
+  within 10 box_starts_with 'vvf.txt could not be written, logging stopped: ' ||
     fail "no box about the log"
   set_battery Voltage=11900
-  eventually 8 shows current 11900 || fail "the monitor stopped with the log"
+  within 8 shows current 11900 || fail "the monitor stopped with the log"
   [[ ! -e $log ]] || fail "the log was made again"
   close_box
   close_program
@@ -359,7 +275,7 @@ check_alarm() {
   echo "the alarm with message and the full-volume beep"
   set_battery Voltage=9000
   WINEDEBUG=+pulse start_in "$workdir/run" "$program" 9300 1 1 0 1
-  eventually 15 box_says 'connect immediately to AC-Power or battery will be damaged' ||
+  within 15 box_says 'connect immediately to AC-Power or battery will be damaged' ||
     fail "no warning box"
   shows button2 'start monitoring' || fail "Button2 does not say 'start monitoring'"
   shows current 9000 || fail "the alarm's reading is not shown"
@@ -369,14 +285,14 @@ check_alarm() {
   close_box
   set_battery Voltage=12000
   restart_monitor
-  eventually 10 shows button2 actualize || fail "a new monitor does not set 'actualize'"
+  within 10 shows button2 actualize || fail "a new monitor does not set 'actualize'"
   close_program
 
   echo "without a sound server there is no full-volume beep, and the box comes all the same"
   : >"$workdir/program.log"
   set_battery Voltage=9000
   PULSE_SERVER=unix:/nonexistent WINEDEBUG=+pulse start_in "$workdir/run" "$program" 9300 1 1 0 1
-  eventually 15 box_says 'connect immediately to AC-Power or battery will be damaged' ||
+  within 15 box_says 'connect immediately to AC-Power or battery will be damaged' ||
     fail "no warning box"
   [[ -z $(volume_calls "$workdir/program.log") ]] || fail "a volume was set without a sound server"
   close_box
@@ -394,7 +310,7 @@ check_hibernation() {
     echo "hibernation with force $force"
     rm -f "$record"
     start_in "$workdir/run" "$exe" 9300 0 0 1 "$force"
-    eventually 15 recorded "SetSuspendState 1 $force 0" || fail "recorded: $(cat -A "$record" 2>&1)"
+    within 15 recorded "SetSuspendState 1 $force 0" || fail "recorded: $(cat -A "$record" 2>&1)"
     shows button2 'start monitoring' || fail "Button2 does not say 'start monitoring'"
     close_program
   done
@@ -403,7 +319,7 @@ check_hibernation() {
   rm -f "$record"
   # ERROR_ACCESS_DENIED
   CELLWARDEN_POWRPROF_RESULT=0 CELLWARDEN_POWRPROF_ERROR=5 start_in "$workdir/run" "$exe" 9300 0 0 1 1
-  eventually 15 recorded "SetSuspendState 1 1 0" || fail "recorded: $(cat -A "$record" 2>&1)"
+  within 15 recorded "SetSuspendState 1 1 0" || fail "recorded: $(cat -A "$record" 2>&1)"
   expect_told 'hibernation failed, connect to AC-Power: SetSuspendState refused: Access denied'
 
   echo "a library without SetSuspendState is told"
@@ -419,25 +335,23 @@ check_hibernation() {
 
 # expect_told TEXT: a box that begins with TEXT, after the alarm.
 expect_told() {
-  eventually 15 box_starts_with "$1" || fail "no box beginning '$1'"
+  within 15 box_starts_with "$1" || fail "no box beginning '$1'"
   shows button2 'start monitoring' || fail "Button2 does not say 'start monitoring'"
   close_box
   close_program
 }
 
-maximised() { xprop -id "$window" _NET_WM_STATE | grep -q '_NET_WM_STATE_MAXIMIZED_HORZ'; }
-
 check_window() {
   echo "a window maximised before it went to the tray comes back normal"
   (cd "$workdir" && wine start /max /unix "$program" </dev/null >>"$workdir/program.log" 2>&1) ||
     fail "could not start maximised"
-  eventually 20 window_shown || fail "no window after a start maximised"
+  within 20 window_shown || fail "no window after a start maximised"
   window=$(main_window)
-  eventually 10 maximised || fail "the window is not maximised at first"
+  within 10 maximised || fail "the window is not maximised at first"
   xdotool windowminimize "$window"
-  eventually 10 icon_docked || fail "no icon in the tray"
+  within 10 icon_docked || fail "no icon in the tray"
   click_tray_icon
-  eventually 10 window_shown || fail "the window does not come back"
+  within 10 window_shown || fail "the window does not come back"
   window=$(main_window)
   sleep 1
   maximised && fail "the window comes back maximised"
@@ -445,28 +359,28 @@ check_window() {
 
   echo "right and middle clicks on the icon change nothing; a double click acts as one click"
   xdotool windowminimize "$window"
-  eventually 10 icon_docked || fail "no icon in the tray"
+  within 10 icon_docked || fail "no icon in the tray"
   click_tray_icon 3
   click_tray_icon 2
   sleep 2
   window_hidden || fail "the window comes back after a right or middle click"
   icon_docked || fail "the icon goes after a right or middle click"
   click_tray_icon 1 --repeat 2
-  eventually 10 window_shown || fail "the window does not come back after a double click"
-  eventually 10 icon_gone || fail "the icon stays after a double click"
+  within 10 window_shown || fail "the window does not come back after a double click"
+  within 10 icon_gone || fail "the icon stays after a double click"
   window=$(main_window)
 
   echo "the icon goes at the end of the session"
   xdotool windowminimize "$window"
-  eventually 10 icon_docked || fail "no icon in the tray"
+  within 10 icon_docked || fail "no icon in the tray"
   wine "$tools/cellwarden_end_session.exe" "$caption" </dev/null || fail "the end of the session was refused"
-  eventually 5 icon_gone || fail "the icon stays after the end of the session"
+  within 5 icon_gone || fail "the icon stays after the end of the session"
   # As the system would now; a server started by Wine itself would hold this script's output.
   wineserver -k
   wineserver -w
   wineserver </dev/null >/dev/null 2>&1
   # The device comes back with the next start of the device host.
-  eventually 30 battery_present || fail "the battery does not come back after the server's restart"
+  within 30 battery_present || fail "the battery does not come back after the server's restart"
 
   echo "started minimised, it monitors from the tray"
   local exe
@@ -476,10 +390,10 @@ check_window() {
   set_battery Voltage=12000
   (cd "$workdir" && wine "$tools/cellwarden_start_minimised.exe" "$(winepath -w "$exe")" 9300 0 0 1 0 \
     </dev/null >>"$workdir/program.log" 2>&1) || fail "could not start minimised"
-  eventually 20 icon_docked || fail "no icon after a start minimised"
+  within 20 icon_docked || fail "no icon after a start minimised"
   window_hidden || fail "the window shows after a start minimised"
   set_battery Voltage=9000
-  eventually 15 recorded "SetSuspendState 1 0 0" || fail "no alarm from the tray: $(cat -A "$record" 2>&1)"
+  within 15 recorded "SetSuspendState 1 0 0" || fail "no alarm from the tray: $(cat -A "$record" 2>&1)"
 }
 
 case $check in

@@ -3,15 +3,25 @@
 # hibernate, forced or not as its fifth argument says. Run through tools/with-mock-logind.sh,
 # whose private system bus stands in for the machine's.
 # Usage: e2e_hibernate_linux.sh <program>
-set -u
+set -euo pipefail
 
 PROGRAM=$(realpath "$1")
-[ "${CELLWARDEN_LOGIND_RIG:-}" = dbusmock ] || { echo "SKIP: no mock logind"; exit 77; }
+TOOLS=$(dirname "$(realpath "$0")")/../../tools
+. "$TOOLS/need.sh"
+. "$TOOLS/within.sh"
+[[ ${CELLWARDEN_LOGIND_RIG:-} == dbusmock ]] || skip "no mock logind (tools/with-mock-logind.sh)"
 
 T=$(mktemp -d)
 pid=
+end_program() {
+  if [[ -n $pid ]]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  pid=
+}
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  end_program
   rm -rf "$T"
 }
 trap cleanup EXIT
@@ -37,27 +47,26 @@ printf '9000000\n' >"$battery/voltage_now"
 printf '41340000\n' >"$battery/energy_full"
 printf '48000000\n' >"$battery/energy_full_design"
 
+requested_with() {  # requested_with <flags>
+  local calls
+  calls=$(mock GetCalls) && grep -q "'HibernateWithFlags', \[<uint64 $1>\]" <<<"$calls"
+}
+
 # run_case <force argument> <flags logind must see>
 run_case() {
   mock ClearCalls >/dev/null
   (cd "$T" && exec env CELLWARDEN_POWER_SUPPLY="$T/power_supply" QT_QPA_PLATFORM=offscreen \
     "$PROGRAM" 9300 0 0 1 "$1") >"$T/program.log" 2>&1 &
   pid=$!
-  for _ in $(seq 150); do
-    if mock GetCalls | grep -q "'HibernateWithFlags', \[<uint64 $2>\]"; then
-      kill -0 "$pid" 2>/dev/null || { echo "FAIL: the program ended after the alarm"; exit 1; }
-      kill "$pid"
-      wait "$pid" 2>/dev/null
-      pid=
-      echo "ok: force $1 asks logind to hibernate with flags $2"
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "FAIL: no hibernation request with flags $2 (force $1); the mock saw:"
-  mock GetCalls
-  cat "$T/program.log"
-  exit 1
+  if ! within 15 requested_with "$2"; then
+    echo "FAIL: no hibernation request with flags $2 (force $1); the mock saw:"
+    mock GetCalls || true
+    cat "$T/program.log"
+    exit 1
+  fi
+  kill -0 "$pid" 2>/dev/null || { echo "FAIL: the program ended after the alarm"; exit 1; }
+  end_program
+  echo "ok: force $1 asks logind to hibernate with flags $2"
 }
 
 # Forced hibernation ignores inhibitors; otherwise logind is asked to respect them.

@@ -8,56 +8,10 @@ set -Eeuo pipefail
 
 PROGRAM=$(realpath "$1")
 KEEP_SHOT=${2:-}
-HERE=$(dirname "$(realpath "$0")")
-CAPTION='Cellwarden v1.2'
+FAILURE_SHOT=$KEEP_SHOT
 TITLE=$(basename "$PROGRAM")  # the application title of a program file without "." or capitals
-
-for tool in Xvfb icewm xdotool xwininfo xprop import convert dbus-daemon; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-LAUNCHER=/usr/libexec/at-spi-bus-launcher
-[ -x "$LAUNCHER" ] || { echo "SKIP: $LAUNCHER (at-spi2-core) is missing"; exit 77; }
-/usr/bin/python3 -c 'import dbus' 2>/dev/null || { echo "SKIP: python3-dbus is missing"; exit 77; }
-
-T=$(mktemp -d)
-GROUPS_STARTED=()
-cleanup() {
-  # Every helper runs in a process group of its own, so it goes with whatever it started.
-  for ((i = ${#GROUPS_STARTED[@]} - 1; i >= 0; i--)); do
-    kill -- "-${GROUPS_STARTED[i]}" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-  rm -rf "$T"
-}
-trap cleanup EXIT
-
-start() {  # start <log name> <command...>: in its own group; its pid in $STARTED
-  setsid "${@:2}" </dev/null >"$T/$1.log" 2>&1 &
-  STARTED=$!
-  GROUPS_STARTED+=("$STARTED")
-}
-
-fail() {
-  echo "FAIL: $*"
-  import -window root "$T/failure.png" 2>/dev/null && cp "$T/failure.png" "${KEEP_SHOT:-/dev/null}"
-  for log in "$T"/*.log; do echo "--- $log"; tail -n 20 "$log" || true; done
-  exit 1
-}
-
-trap 'fail "line $LINENO: \"$BASH_COMMAND\" exited with $?"' ERR
-
-# Whether a finder of windows finds any, or none.
-found() { [ -n "$("$@")" ]; }
-none() { [ -z "$("$@")" ]; }
-
-# shellcheck source=../../tools/within.sh
-. "$HERE/../../tools/within.sh"
-
-wait_for() {  # wait_for <what> <command...>: up to 15 s
-  local what=$1
-  shift
-  within 15 "$@" || fail "timed out waiting for $what"
-}
+# shellcheck source=x_rig_linux.sh
+. "$(dirname "$(realpath "$0")")/x_rig_linux.sh"
 
 # never_within <seconds> <what> <command...>: the command must not succeed in all that time. The
 # time is one that the right thing takes several times over, so a wrong one would have shown.
@@ -68,76 +22,16 @@ never_within() {
   echo "ok: $what: not in $seconds s"
 }
 
-# A private home, runtime folder and session bus: nothing of the user's desktop is touched.
-export HOME=$T/home XDG_RUNTIME_DIR=$T/run
-mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR"
-
-# The X server takes the first free display number and tells it on a pipe.
-exec 3>"$T/display"
-start xvfb Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp
-exec 3>&-
-wait_for "the X server" test -s "$T/display"
-DISPLAY=":$(head -n 1 "$T/display")"
-export DISPLAY
-
-start bus dbus-daemon --session --nofork --address="unix:path=$T/bus" --print-address=1
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$T/bus"
-wait_for "the session bus" test -S "$T/bus"
-
-start atspi "$LAUNCHER" --launch-immediately
-tree() { /usr/bin/python3 "$HERE/../../tools/atspi_tree.py"; }
-# Not through a pipe into grep -q: the reader's early exit would fail the pipe under pipefail.
-in_tree() {
-  local lines
-  lines=$(tree) && grep -Fqx -- "$1" <<<"$lines"
-}
 expect_in_tree() { wait_for "'$1' in the accessibility tree" in_tree "$1"; }
 
-start_icewm() {
-  start icewm icewm
-  ICEWM=$STARTED
-  wait_for "the tray of icewm" found xdotool search --name '^TrayPane$'
-}
-start_icewm
-
+rig_start_display
+rig_start_icewm with-tray
 # The Linux battery backend reads this folder; without it the labels stay as they are.
-BATTERY=$T/power_supply/BAT0
-mkdir -p "$BATTERY"
-echo Battery >"$BATTERY/type"
-echo 1 >"$BATTERY/present"
-echo 12000000 >"$BATTERY/voltage_now"
-echo 41340000 >"$BATTERY/energy_full"
-echo 48000000 >"$BATTERY/energy_full_design"
-mkdir "$T/work"
-start_program() {  # start_program <argument...>
-  cd "$T/work"
-  start program env CELLWARDEN_POWER_SUPPLY="$T/power_supply" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-    "$PROGRAM" "$@"
-  PROGRAM_PID=$STARTED
-  cd "$T"
-}
+rig_make_battery 41340000 48000000
+start_program program
 
-program_ended() {
-  local state
-  state=$(ps -o stat= -p "$PROGRAM_PID" || true)
-  [ -z "$state" ] || [[ $state == Z* ]]
-}
-
-# Closing the window ends the program.
-close_program() {
-  xdotool windowactivate --sync "$1" key alt+F4
-  wait_for "the program to end" program_ended
-  local status=0
-  wait "$PROGRAM_PID" || status=$?
-  [ "$status" = 0 ] || fail "the program ended with $status"
-}
-
-start_program
-
-main_window() { xdotool search --onlyvisible --name "^$CAPTION\$"; }
 wait_for "the window '$CAPTION'" found main_window
 W=$(main_window | head -n 1)
-geometry() { xwininfo -id "$1" | awk -F: "/$2/ {gsub(/ /, \"\", \$2); print \$2}"; }
 [ "$(geometry "$W" Width)x$(geometry "$W" Height)" = 318x113 ] ||
   fail "the client area is $(geometry "$W" Width)x$(geometry "$W" Height), not 318x113"
 LEFT=$(geometry "$W" 'Absolute upper-left X')
@@ -166,31 +60,15 @@ within 5 client_is_white || fail "the client area is not mostly white (mean $WHI
 if [ -n "$KEEP_SHOT" ]; then cp "$T/shot.png" "$KEEP_SHOT"; fi
 
 # Minimising hides the window and its taskbar entry and docks the icon.
-in_client_list() {
-  local list
-  list=$(xprop -root _NET_CLIENT_LIST) && grep -qi "$(printf '0x%x' "$W")" <<<"$list"
-}
-# The docked icon: a small square window of the program (its tooltip is neither).
-tray_icon() {
-  local w
-  for w in $(xdotool search --onlyvisible --class cellwarden); do
-    [ "$w" != "$W" ] && [ "$(geometry "$w" Width)" = "$(geometry "$w" Height)" ] &&
-      [ "$(geometry "$w" Width)" -le 64 ] && echo "$w"
-  done
-  return 0
-}
 xdotool windowminimize "$W"
 wait_for "the window to go" none main_window
 wait_for "the tray icon" found tray_icon
-wait_for "the taskbar to drop the window" eval '! in_client_list'
+wait_for "the taskbar to drop the window" eval '! in_client_list "$W"'
+# A move that ends on the icon, for its tooltip.
 point_at_icon() {
-  local icon x y
-  icon=$(tray_icon | head -n 1)
-  x=$(($(geometry "$icon" 'Absolute upper-left X') + $(geometry "$icon" Width) / 2))
-  y=$(($(geometry "$icon" 'Absolute upper-left Y') + $(geometry "$icon" Height) / 2))
-  xdotool mousemove "$x" "$y"
+  move_to_icon
   sleep 0.2
-  xdotool mousemove $((x + 1)) $((y + 1))
+  xdotool mousemove_relative 1 1
 }
 point_at_icon
 expect_in_tree "tool tip|Cellwarden|enabled"
@@ -204,9 +82,7 @@ never_within 3 "a right click brought the window back" found main_window
 never_within 1 "a right click opened a window" more_than_icon_and_tooltip
 
 # A tray host that starts anew gets the icon again.
-kill -- "-$ICEWM"
-wait "$ICEWM" 2>/dev/null || true
-start_icewm
+rig_start_icewm with-tray
 wait_for "the tray icon in the new tray" found tray_icon
 point_at_icon
 
@@ -214,7 +90,7 @@ point_at_icon
 xdotool click 1
 wait_for "the window to come back" found main_window
 wait_for "the tray icon to go" none tray_icon
-in_client_list || fail "the taskbar does not list the window again"
+in_client_list "$W" || fail "the taskbar does not list the window again"
 
 # A threshold that is no number is answered once the restart's wait is over.
 click_client 40 24
@@ -239,7 +115,7 @@ close_program "$W"
 
 # The arguments are the program's alone: these are five of them, and Qt, had it seen them, would
 # have shown the window on no display.
-start_program -platform offscreen 1 1 0
+start_program program-offscreen -platform offscreen 1 1 0
 wait_for "the window '$CAPTION' again" found main_window
 expect_in_tree "label|9300|enabled"
 expect_in_tree "check box|Message|"
@@ -250,7 +126,7 @@ close_program "$(main_window | head -n 1)"
 
 # A minimum above the battery's 12000 mV raises the alarm at the first reading: its box leaves the
 # window usable.
-start_program 13000 1 0 0 0
+start_program program-alarm 13000 1 0 0 0
 wait_for "the window '$CAPTION' once more" found main_window
 W=$(main_window | head -n 1)
 expect_in_tree "label|12000|enabled"

@@ -13,78 +13,27 @@ start_minimised=$(realpath "$3")
 workdir=$(realpath -m "$4")
 caption='Cellwarden v1.2'
 mkdir -p "$workdir"
-
+# shellcheck source=wine_window_rig_windows.sh
+. "$(dirname "$(realpath "$0")")/wine_window_rig_windows.sh"
 export WINEPREFIX=$workdir/wineprefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null || true' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# eventually SECONDS COMMAND...: retries COMMAND every 0.2 s until it succeeds or time is up.
-eventually() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
-
-main_window() { xdotool search --onlyvisible --name "^${caption//./\\.}\$" 2>/dev/null | head -n1; }
-window_shown() { [[ -n $(main_window) ]]; }
-window_hidden() { [[ -z $(main_window) ]]; }
-# icewm embeds each docked tray icon in a window of this name.
-tray_icon() { xdotool search --name '^YXTrayEmbedder$' 2>/dev/null | head -n1; }
-icon_docked() { [[ -n $(tray_icon) ]]; }
-icon_gone() { [[ -z $(tray_icon) ]]; }
-inspect() { wine "$inspector" "$1" </dev/null 2>/dev/null | tr -d '\r'; }
-
-# absolute_origin WINDOW: the screen position of the window's top-left corner, "X Y".
-absolute_origin() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
-                           END {print x, y}'
-}
-
-# click_at WINDOW LEFT TOP RIGHT BOTTOM: clicks the middle of a rectangle in WINDOW's client area.
-click_at() {
-  local origin
-  read -ra origin <<<"$(absolute_origin "$1")"
-  xdotool mousemove $((origin[0] + ($2 + $4) / 2)) $((origin[1] + ($3 + $5) / 2)) click 1
-}
 
 # rectangle_of TEXT: the client rectangle of the control showing TEXT, as "L T R B".
 rectangle_of() { awk -F'|' -v text="$1" '$4 == text {gsub(",", " ", $2); print $2; exit}' \
   <<<"$layout"; }
 
 # start_program [ARGS...]: starts the program and waits for its window, in $window.
-start_program() {
-  wine "$program" "$@" </dev/null >>"$workdir/program.log" 2>&1 &
-  program_pid=$!
-  eventually 60 window_shown || fail "no visible window captioned '$caption' (arguments: $*)"
-  window=$(main_window)
-}
-
-program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+start_program() { start_in "$workdir" "$program" "$@"; }
 
 close_program() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   xdotool key alt+F4
-  eventually 10 window_hidden || fail "the window stays after it was closed"
-}
-
-click_tray_icon() {
-  local ix iy
-  read -r ix iy <<<"$(absolute_origin "$(tray_icon)")"
-  xdotool mousemove $((ix + 12)) $((iy + 12)) click 1
+  within 10 window_hidden || fail "the window stays after it was closed"
 }
 
 check_layout() {
   echo "layout"
-  layout=$(inspect "$caption")
+  layout=$(inspect_window) || fail "the inspector does not read the window"
   echo "$layout"
   grep -qx 'client 318x113' <<<"$layout" || fail "client area is not 318 x 113"
   local tab_order
@@ -104,7 +53,7 @@ check_layout() {
   [[ -z $overlaps ]] || fail "overlapping controls: $overlaps"
 }
 
-has_keyboard() { inspect "$caption" | grep -q "|tab focus |$1\$"; }
+has_keyboard() { inspect_window | grep -q "|tab focus |$1\$"; }
 
 # press KEY FROM TO: presses KEY until the keyboard moves from the control showing FROM to the
 # one showing TO. The X server may pass a key on before the window manager has given the window
@@ -112,7 +61,7 @@ has_keyboard() { inspect "$caption" | grep -q "|tab focus |$1\$"; }
 press() {
   for _ in 1 2 3 4 5; do
     xdotool key "$1"
-    eventually 1 has_keyboard "$3" && return 0
+    within 1 has_keyboard "$3" && return 0
     has_keyboard "$2" || return 1
   done
   return 1
@@ -120,11 +69,11 @@ press() {
 
 check_keyboard() {
   echo "the keyboard"
-  eventually 5 has_keyboard 9300 || fail "the threshold box does not have the keyboard at start"
+  within 5 has_keyboard 9300 || fail "the threshold box does not have the keyboard at start"
   # The X keyboard focus straight to the window: the window manager may refuse to move it.
   xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
   click_at "$window" $(rectangle_of minimum)
-  eventually 5 has_keyboard 9300 || fail "a click on the window does not give the threshold box the keyboard"
+  within 5 has_keyboard 9300 || fail "a click on the window does not give the threshold box the keyboard"
   press Tab 9300 actualize || fail "Tab does not go from the threshold box to the button"
   press Tab actualize Sound || fail "Tab does not go from the button to 'Sound'"
   press shift+Tab Sound actualize || fail "shift+Tab does not go back to the button"
@@ -154,53 +103,52 @@ icon_painted() { awk -v s="$(icon_spread)" 'BEGIN {exit !(s > 0.1)}'; }
 check_tray_round_trip() {
   echo "minimise to the tray"
   xdotool windowminimize "$window"
-  eventually 10 window_hidden || fail "the window stays visible after minimising"
-  eventually 10 icon_docked || fail "no icon docked in the tray"
-  eventually 5 icon_painted || fail "the tray icon shows no picture (spread $(icon_spread))"
+  within 10 window_hidden || fail "the window stays visible after minimising"
+  within 10 icon_docked || fail "no icon docked in the tray"
+  within 5 icon_painted || fail "the tray icon shows no picture (spread $(icon_spread))"
 
   echo "left click on the icon"
   click_tray_icon
-  eventually 10 window_shown || fail "the window does not come back after a click on the icon"
-  eventually 10 icon_gone || fail "the icon stays after the window came back"
+  within 10 window_shown || fail "the window does not come back after a click on the icon"
+  within 10 icon_gone || fail "the icon stays after the window came back"
   window=$(main_window)
 }
 
-umin_says_abc() { inspect "$caption" | grep -q '^Edit|.*|abc$'; }
+umin_says_abc() { inspect_window | grep -q '^Edit|.*|abc$'; }
 type_threshold() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   click_at "$window" $(rectangle_of 9300)
   xdotool key --delay 20 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
   xdotool type --delay 50 abc
-  eventually 2 umin_says_abc
+  within 2 umin_says_abc
 }
 box_says_no_voltage() { inspect Cellwarden | grep -q '|this is no correct voltage!$'; }
-box_closed() { ! inspect Cellwarden >/dev/null; }
 
 check_wrong_threshold() {
   echo "a threshold that is no number"
   # The window has just come back: a first click may reach it before it takes the keyboard, so
   # the typing is checked and done again.
-  eventually 20 type_threshold ||
-    fail "typing did not reach the threshold box: $(inspect "$caption" | grep '^Edit')"
+  within 20 type_threshold ||
+    fail "typing did not reach the threshold box: $(inspect_window | grep '^Edit')"
   click_at "$window" $(rectangle_of actualize)
   # The restart waits 2.5 s before it reads the threshold.
-  eventually 15 box_says_no_voltage || fail "no box saying 'this is no correct voltage!'"
+  within 15 box_says_no_voltage || fail "no box saying 'this is no correct voltage!'"
   import -window root "$workdir/message.png"
 
   echo "closing the box, then the window, ends the program"
   xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Cellwarden$' | head -n1)" \
     >/dev/null 2>&1 || true
   xdotool key Return
-  eventually 10 box_closed || fail "the box stays after Return"
+  within 10 no_box || fail "the box stays after Return"
   close_program
-  eventually 10 program_ended || fail "the program goes on after its window was closed"
+  within 10 program_ended || fail "the program goes on after its window was closed"
 }
 
 check_command_line() {
   echo "threshold and options from the command line"
   start_program 0 0 " 1" 1 0x1
   local shown expected
-  shown=$(inspect "$caption")
+  shown=$(inspect_window) || fail "the inspector does not read the window"
   for expected in 'Edit|.*|0' 'Button|.*|tab disabled |Message' \
                   'Button|.*|tab disabled checked |Sound' 'Button|.*|tab disabled checked |Hibernate' \
                   'Button|.*|tab checked |Force'; do
@@ -211,18 +159,16 @@ $shown"
   [[ $(grep -cx 'Static|.*||0' <<<"$shown") == 2 ]] ||
     fail "'current' and 'Umindisp' do not both show 0"
   close_program
-  eventually 10 program_ended || fail "the program goes on after its window was closed"
+  within 10 program_ended || fail "the program goes on after its window was closed"
 }
-
-maximised() { xprop -id "$window" _NET_WM_STATE | grep -q '_NET_WM_STATE_MAXIMIZED_HORZ'; }
 
 check_maximised_start() {
   echo "started maximised, the window is maximised"
   wine start /max /unix "$program" </dev/null >>"$workdir/program.log" 2>&1 ||
     fail "could not start maximised"
-  eventually 20 window_shown || fail "no window after a start maximised"
+  within 20 window_shown || fail "no window after a start maximised"
   window=$(main_window)
-  eventually 10 maximised || fail "the window is not maximised: $(xprop -id "$window" _NET_WM_STATE)"
+  within 10 maximised || fail "the window is not maximised: $(xprop -id "$window" _NET_WM_STATE)"
   close_program
 }
 
@@ -231,13 +177,11 @@ check_minimised_start() {
   wine "$start_minimised" "$(winepath -w "$program")" </dev/null >>"$workdir/program.log" \
     2>&1 ||
     fail "could not start the program minimised"
-  eventually 20 icon_docked || fail "no icon docked after a start minimised"
+  within 20 icon_docked || fail "no icon docked after a start minimised"
   window_hidden || fail "the window shows after a start minimised"
   click_tray_icon
-  eventually 10 window_shown || fail "the window does not come out of the tray"
+  within 10 window_shown || fail "the window does not come out of the tray"
 }
-
-window_count() { xdotool search --name "^${caption//./\\.}\$" 2>/dev/null | wc -l; }
 
 # second_start: another start of the program in the session; its status in second_status.
 second_start() {
@@ -249,14 +193,14 @@ second_start() {
 check_second_start() {
   echo "a second start brings the window back from the tray and ends"
   xdotool windowminimize "$window"
-  eventually 10 window_hidden || fail "the window stays visible after minimising"
-  eventually 10 icon_docked || fail "no icon docked in the tray"
+  within 10 window_hidden || fail "the window stays visible after minimising"
+  within 10 icon_docked || fail "no icon docked in the tray"
   second_start
   [[ $second_status == 0 ]] || fail "the second start ended with $second_status"
   grep -q "^Cellwarden is already running; its window was brought to the front"$'\r'"\?\$" \
     "$workdir/second.err" || fail "the second start said: $(cat "$workdir/second.err")"
-  eventually 10 window_shown || fail "the window does not come back for the second start"
-  eventually 10 icon_gone || fail "the icon stays after the second start"
+  within 10 window_shown || fail "the window does not come back for the second start"
+  within 10 icon_gone || fail "the icon stays after the second start"
   [[ $(window_count) == 1 ]] || fail "$(window_count) windows after the second start"
   window=$(main_window)
 }
@@ -265,7 +209,7 @@ check_start_after_crash() {
   echo "a guard that crashed does not keep the next start from guarding"
   start_program
   kill -KILL "$program_pid"
-  eventually 10 window_hidden || fail "the window stays after its program was killed"
+  within 10 window_hidden || fail "the window stays after its program was killed"
   start_program
   second_start
   [[ $second_status == 0 ]] || fail "a start beside the new guard ended with $second_status"

@@ -48,6 +48,12 @@ TEST_P(FormCreateTest, SetsThresholdAndBoxesThenStartsTheFirstMonitorWithThem) {
 }
 
 const std::vector<std::string> kDefaults{"on", "off", "off", "off"};
+const std::vector<std::string> kAllOff{"off", "off", "off", "off"};
+
+// The threshold argument with every option 0: all four boxes end up off.
+StartCase ThresholdOnly(const char* name, const char* threshold, const char* umin) {
+  return StartCase{name, {threshold, "0", "0", "0", "0"}, umin, kAllOff};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     StartUp, FormCreateTest,
@@ -82,34 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {"10000", "0", "0", "1", "0"},
                   "10000",
                   {"off disabled", "off disabled", "on", "off"}},
-        StartCase{
-            "NoOptions", {"10000", "0", "0", "0", "0"}, "10000", {"off", "off", "off", "off"}},
+        ThresholdOnly("NoOptions", "10000", "10000"),
         // Thresholds.
         StartCase{
             "InvalidThreshold", {"abc", "1", "0", "0", "0"}, "9300", {"on", "off", "off", "off"}},
-        StartCase{
-            "NegativeThreshold", {"-5", "0", "0", "0", "0"}, "9300", {"off", "off", "off", "off"}},
-        StartCase{"ThresholdOutOfRange",
-                  {"2147483648", "0", "0", "0", "0"},
-                  "9300",
-                  {"off", "off", "off", "off"}},
-        StartCase{"HexadecimalThreshold",
-                  {"$2710", "0", "0", "0", "0"},
-                  "10000",
-                  {"off", "off", "off", "off"}},
-        StartCase{"PrefixedHexadecimalThreshold",
-                  {"0x2710", "0", "0", "0", "0"},
-                  "10000",
-                  {"off", "off", "off", "off"}},
-        StartCase{"PlusSignedThreshold",
-                  {"+9000", "0", "0", "0", "0"},
-                  "9000",
-                  {"off", "off", "off", "off"}},
-        StartCase{"ZeroPaddedThreshold",
-                  {"0009000", "0", "0", "0", "0"},
-                  "9000",
-                  {"off", "off", "off", "off"}},
-        StartCase{"ZeroThreshold", {"0", "0", "0", "0", "0"}, "0", {"off", "off", "off", "off"}},
+        ThresholdOnly("NegativeThreshold", "-5", "9300"),
+        ThresholdOnly("ThresholdOutOfRange", "2147483648", "9300"),
+        ThresholdOnly("HexadecimalThreshold", "$2710", "10000"),
+        ThresholdOnly("PrefixedHexadecimalThreshold", "0x2710", "10000"),
+        ThresholdOnly("PlusSignedThreshold", "+9000", "9000"),
+        ThresholdOnly("ZeroPaddedThreshold", "0009000", "9000"),
+        ThresholdOnly("ZeroThreshold", "0", "0"),
         // Option arguments: the many ways of writing 1, and texts that are no integer.
         StartCase{"OneWrittenOtherwise",
                   {"9300", "+1", "0001", "  1", "$1"},
@@ -119,10 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"9300", "0x1", "x1", "0", "X1"},
                   "9300",
                   {"on", "on", "off disabled", "on"}},
-        StartCase{"OtherIntegersAndNoIntegers",
-                  {"9300", "2", "1.0", "1 ", "yes"},
-                  "9300",
-                  {"off", "off", "off", "off"}}),
+        StartCase{
+            "OtherIntegersAndNoIntegers", {"9300", "2", "1.0", "1 ", "yes"}, "9300", kAllOff}),
     [](const ::testing::TestParamInfo<StartCase>& param) { return param.param.name; });
 
 TEST(FormCreateTest, EndsWithTheIndicatorCheckedAndLockedAndNoTrayIcon) {

@@ -39,18 +39,18 @@ TEST(TrayIconRecord, CutsTheTooltipToWhatTheRecordHolds) {
   }
 }
 
-// The host with a hidden stand-in for the main window, its state machine set as the form sets
-// it, and the program in the tray. No shell runs here, so adding the icon fails; the state
+// The tray actions with a hidden stand-in for the main window, its state machine set as the form
+// sets it, and the program in the tray. No shell runs here, so adding the icon fails; the state
 // changes all the same.
-class TrayHostTest : public ::testing::Test {
+class Win32TrayActionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     main_window_.Reset(CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
     // Wine makes no window without an X display; the test list runs these on one.
-    if (!main_window_ || host_.Window() == nullptr) GTEST_SKIP() << "needs a display";
-    host_.SetMainWindow(main_window_.Get());
-    host_.SetTrayIcon(&tray_icon_);
+    if (!main_window_ || actions_.Window() == nullptr) GTEST_SKIP() << "needs a display";
+    actions_.SetMainWindow(main_window_.Get());
+    actions_.SetTrayIcon(&tray_icon_);
     tray_icon_.SetHint("Cellwarden");
     tray_icon_.SetMinimizeToTray(true);
     tray_icon_.SetShowformOnTrayIconClick(true);
@@ -61,20 +61,20 @@ class TrayHostTest : public ::testing::Test {
   }
 
   void ShellReports(UINT mouse_message) {
-    SendMessageA(host_.Window(), kTrayCallbackMessage, 1, static_cast<LPARAM>(mouse_message));
+    SendMessageA(actions_.Window(), kTrayCallbackMessage, 1, static_cast<LPARAM>(mouse_message));
   }
 
   UniqueWindow main_window_;
-  Win32TrayHost host_{nullptr};
-  CoolTrayIcon tray_icon_{host_};
+  Win32TrayActions actions_{nullptr};
+  CoolTrayIcon tray_icon_{actions_};
 };
 
-TEST_F(TrayHostTest, MinimisingHidesTheWindow) {
+TEST_F(Win32TrayActionsTest, MinimisingHidesTheWindow) {
   EXPECT_EQ(tray_icon_.State(), TrayState::kInTray);
   EXPECT_FALSE(IsWindowVisible(main_window_.Get()));
 }
 
-TEST_F(TrayHostTest, ReleasingTheLeftButtonOnTheIconShowsTheWindow) {
+TEST_F(Win32TrayActionsTest, ReleasingTheLeftButtonOnTheIconShowsTheWindow) {
   ShellReports(WM_LBUTTONDOWN);
   EXPECT_EQ(tray_icon_.State(), TrayState::kInTray);
   ShellReports(WM_LBUTTONUP);
@@ -83,7 +83,7 @@ TEST_F(TrayHostTest, ReleasingTheLeftButtonOnTheIconShowsTheWindow) {
   EXPECT_FALSE(tray_icon_.IconPresent());
 }
 
-TEST_F(TrayHostTest, OtherMouseActionsLeaveTheProgramInTheTray) {
+TEST_F(Win32TrayActionsTest, OtherMouseActionsLeaveTheProgramInTheTray) {
   for (UINT message :
        {UINT{WM_RBUTTONUP}, UINT{WM_MBUTTONUP}, UINT{WM_MOUSEMOVE}, UINT{WM_RBUTTONDOWN}}) {
     ShellReports(message);
@@ -92,10 +92,10 @@ TEST_F(TrayHostTest, OtherMouseActionsLeaveTheProgramInTheTray) {
   EXPECT_FALSE(IsWindowVisible(main_window_.Get()));
 }
 
-TEST_F(TrayHostTest, HearsTheShellsBroadcastsAndConsentsToTheEndOfSession) {
+TEST_F(Win32TrayActionsTest, HearsTheShellsBroadcastsAndConsentsToTheEndOfSession) {
   // Broadcasts such as "TaskbarCreated" reach top-level windows only, not message-only ones.
-  EXPECT_EQ(GetAncestor(host_.Window(), GA_PARENT), GetDesktopWindow());
-  EXPECT_EQ(SendMessageA(host_.Window(), WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_EQ(GetAncestor(actions_.Window(), GA_PARENT), GetDesktopWindow());
+  EXPECT_EQ(SendMessageA(actions_.Window(), WM_QUERYENDSESSION, 0, 0), TRUE);
 }
 
 // Counts what the state machine asks for, so the shell's announcement can be seen to arrive.
@@ -115,19 +115,19 @@ class CountedIcons final : public TrayActions {
 };
 
 TEST(TrayHostAnnouncement, ANewNotificationAreaGetsTheIconAgainWhileInTheTray) {
-  Win32TrayHost host(nullptr);
-  if (host.Window() == nullptr) GTEST_SKIP() << "needs a display";
+  Win32TrayActions actions(nullptr);
+  if (actions.Window() == nullptr) GTEST_SKIP() << "needs a display";
   CountedIcons icons;
   CoolTrayIcon tray_icon(icons);
-  host.SetTrayIcon(&tray_icon);
+  actions.SetTrayIcon(&tray_icon);
   tray_icon.SetMinimizeToTray(true);
   tray_icon.SetPersistenttrayIcon(false);
   const UINT taskbar_created = RegisterWindowMessageA("TaskbarCreated");
 
-  SendMessageA(host.Window(), taskbar_created, 0, 0);
+  SendMessageA(actions.Window(), taskbar_created, 0, 0);
   EXPECT_EQ(icons.added, 0) << "while shown";
   tray_icon.ApplicationMinimized();
-  SendMessageA(host.Window(), taskbar_created, 0, 0);
+  SendMessageA(actions.Window(), taskbar_created, 0, 0);
   EXPECT_EQ(icons.added, 2);
 }
 

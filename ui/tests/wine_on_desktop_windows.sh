@@ -3,6 +3,8 @@
 # Wine on the X display that tools/with-xvfb.sh --wm provides, with a prefix of its own, and
 # exits with the program's exit code.
 set -euo pipefail
+. "$(dirname "$(realpath "$0")")/../../tools/need.sh"
+need wine wineserver
 workdir=$(realpath -m "$1")
 shift
 mkdir -p "$workdir"

@@ -1,21 +1,32 @@
-# Sourced by the desktop tests of the Linux program: a private X server, session bus and
-# accessibility bus, icewm with or without its system tray, a fixture battery, and finders for
-# the program's windows. The sourcing script sets PROGRAM first.
+# shellcheck shell=bash
+# Sourced by the desktop tests of the Linux program, under `set -Eeuo pipefail`: the test runs
+# again on a virtual X server with a private session bus and accessibility bus
+# (tools/with-xvfb.sh, tools/with-atspi.sh), with icewm with or without its system tray, a
+# fixture battery, and finders for the program's windows. The sourcing script sets PROGRAM first,
+# and FAILURE_SHOT where a failure's screenshot is to be kept.
 #
-# Everything a helper starts runs in a process group of its own and goes at the end of the test.
+# Every step must succeed: a command that fails ends the test with its line. Everything a helper
+# starts runs in a process group of its own and goes at the end of the test.
 
 RIG_HERE=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+RIG_TOOLS=$RIG_HERE/../../tools
+# shellcheck source=../../tools/need.sh
+. "$RIG_TOOLS/need.sh"
 # shellcheck source=../../tools/within.sh
-. "$RIG_HERE/../../tools/within.sh"
+. "$RIG_TOOLS/within.sh"
+need xdotool xwininfo xprop import convert compare
+if [[ ${CELLWARDEN_X_RIG:-} != running ]]; then
+  CELLWARDEN_X_RIG=running exec "$RIG_TOOLS/with-xvfb.sh" "$RIG_TOOLS/with-atspi.sh" "$0" "$@"
+fi
 
 CAPTION='Cellwarden v1.2'
 T=$(mktemp -d)
 GROUPS_STARTED=()
 rig_cleanup() {
   for ((i = ${#GROUPS_STARTED[@]} - 1; i >= 0; i--)); do
-    kill -- "-${GROUPS_STARTED[i]}" 2>/dev/null
+    kill -- "-${GROUPS_STARTED[i]}" 2>/dev/null || true
   done
-  wait 2>/dev/null
+  wait 2>/dev/null || true
   rm -rf "$T"
 }
 trap rig_cleanup EXIT
@@ -28,12 +39,15 @@ start() {  # start <log name> <command...>: in its own group; its pid in $STARTE
 
 fail() {
   echo "FAIL: $*"
-  import -window root "$T/failure.png" 2>/dev/null && [ -n "${SHOTS:-}" ] &&
-    cp "$T/failure.png" "$SHOTS/failure.png"
-  for log in "$T"/*.log; do echo "--- $log"; tail -n 20 "$log"; done
+  if import -window root "$T/failure.png" 2>/dev/null && [[ -n ${FAILURE_SHOT:-} ]]; then
+    cp "$T/failure.png" "$FAILURE_SHOT" || true
+  fi
+  for log in "$T"/*.log; do echo "--- $log"; tail -n 20 "$log" || true; done
   exit 1
 }
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" exited with $?"' ERR
 
+# Whether a finder of windows finds any, or none.
 found() { [ -n "$("$@")" ]; }
 none() { [ -z "$("$@")" ]; }
 
@@ -43,44 +57,29 @@ wait_for() {  # wait_for <what> <command...>: up to 15 s
   within 15 "$@" || fail "timed out waiting for $what"
 }
 
-rig_require() {
-  local tool
-  for tool in Xvfb icewm xdotool xwininfo xprop import convert compare dbus-daemon "$@"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-  done
-}
-
-# A private home, runtime folder, X server and session bus: nothing of the user's desktop is
-# touched, and copies of the suite running at once do not meet.
+# A private home and runtime folder: nothing of the user's desktop is touched, and copies of the
+# suite running at once do not meet.
 rig_start_display() {
   export HOME=$T/home XDG_RUNTIME_DIR=$T/run
   mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR"
-  exec 3>"$T/display"
-  start xvfb Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp
-  exec 3>&-
-  wait_for "the X server" test -s "$T/display"
-  DISPLAY=":$(head -n 1 "$T/display")"
-  export DISPLAY
-  start bus dbus-daemon --session --nofork --address="unix:path=$T/bus" --print-address=1
-  export DBUS_SESSION_BUS_ADDRESS="unix:path=$T/bus"
-  wait_for "the session bus" test -S "$T/bus"
-  ATSPI=no
-  local launcher=/usr/libexec/at-spi-bus-launcher
-  if [ -x "$launcher" ] && /usr/bin/python3 -c 'import dbus' 2>/dev/null; then
-    start atspi "$launcher" --launch-immediately
-    ATSPI=yes
-  fi
 }
 
-tree() { /usr/bin/python3 "$RIG_HERE/../../tools/atspi_tree.py"; }
-in_tree() { tree | grep -Fqx -- "$1"; }
+tree() { /usr/bin/python3 "$RIG_TOOLS/atspi_tree.py"; }
+# Not through a pipe into grep -q: the reader's early exit would fail the pipe under pipefail.
+in_tree() {
+  local lines
+  lines=$(tree) && grep -Fqx -- "$1" <<<"$lines"
+}
 
 # icewm's notification area; its TrayPane is the task bar's list of windows, there either way.
-tray_host() { xdotool search --name '^SystemTray$'; }
+tray_host() { xdotool search --name '^SystemTray$' || true; }
 # rig_start_icewm with-tray|without-tray: (re)starts the window manager, with or without the
 # system tray that hosts the program's icon.
 rig_start_icewm() {
-  [ -n "${ICEWM:-}" ] && { kill -- "-$ICEWM"; wait "$ICEWM" 2>/dev/null; }
+  if [[ -n ${ICEWM:-} ]]; then
+    kill -- "-$ICEWM" || true
+    wait "$ICEWM" 2>/dev/null || true
+  fi
   mkdir -p "$HOME/.icewm"
   if [ "$1" = without-tray ]; then
     echo TaskBarEnableSystemTray=0 >"$HOME/.icewm/preferences"
@@ -96,19 +95,20 @@ rig_start_icewm() {
     # Its task bar comes up with or without the tray; only then is the tray's absence telling.
     wait_for "the task bar of icewm" found xdotool search --name '^TrayPane$'
     sleep 0.5
-    found tray_host && fail "icewm started a system tray all the same"
+    if found tray_host; then fail "icewm started a system tray all the same"; fi
   fi
 }
 
-# A battery of 12000 mV with the widest capacity text a laptop gives: "99999 mWh - 99.99%".
+# rig_make_battery [<energy_full> <energy_full_design>]: a battery of 12000 mV, by default with
+# the widest capacity text a laptop gives: "99999 mWh - 99.99%".
 rig_make_battery() {
   BATTERY=$T/power_supply/BAT0
   mkdir -p "$BATTERY"
   echo Battery >"$BATTERY/type"
   echo 1 >"$BATTERY/present"
   echo 12000000 >"$BATTERY/voltage_now"
-  echo 99999000 >"$BATTERY/energy_full"
-  echo 100009000 >"$BATTERY/energy_full_design"
+  echo "${1:-99999000}" >"$BATTERY/energy_full"
+  echo "${2:-100009000}" >"$BATTERY/energy_full_design"
   mkdir -p "$T/work"
 }
 
@@ -116,41 +116,46 @@ rig_make_battery() {
 # PROGRAM_ENV besides; its pid in PROGRAM_PID.
 PROGRAM_ENV=()
 start_program() {
-  cd "$T/work" || exit
+  cd "$T/work"
   start "$1" env CELLWARDEN_POWER_SUPPLY="$T/power_supply" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     "${PROGRAM_ENV[@]}" "$PROGRAM" "${@:2}"
   PROGRAM_PID=$STARTED
-  cd "$T" || exit
+  cd "$T"
 }
 
 program_ended() {
   local state
-  state=$(ps -o stat= -p "$PROGRAM_PID")
+  state=$(ps -o stat= -p "$PROGRAM_PID" || true)
   [ -z "$state" ] || [[ $state == Z* ]]
 }
 
+# Closing the window ends the program.
 close_program() {  # close_program <window>
   xdotool windowactivate --sync "$1" key alt+F4
   wait_for "the program to end" program_ended
-  wait "$PROGRAM_PID"
-  local status=$?
+  local status=0
+  wait "$PROGRAM_PID" || status=$?
   [ "$status" = 0 ] || fail "the program ended with $status"
 }
 
-main_window() { xdotool search --onlyvisible --name "^$CAPTION\$"; }
-any_main_window() { xdotool search --name "^$CAPTION\$"; }
+main_window() { xdotool search --onlyvisible --name "^$CAPTION\$" || true; }
+any_main_window() { xdotool search --name "^$CAPTION\$" || true; }
 geometry() { xwininfo -id "$1" | awk -F: "/$2/ {gsub(/ /, \"\", \$2); print \$2}"; }
-in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")"; }
+in_client_list() {  # in_client_list <window>: the task bar lists it
+  local list
+  list=$(xprop -root _NET_CLIENT_LIST) && grep -qi "$(printf '0x%x' "$1")" <<<"$list"
+}
 iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
 
 # The docked icon: a small square window of the program (its tooltip is neither).
 tray_icon() {
   local w
-  for w in $(xdotool search --onlyvisible --class cellwarden); do
+  for w in $(xdotool search --onlyvisible --class cellwarden || true); do
     [ "$(xwininfo -id "$w" | awk '/Map State/ {print $3}')" = IsViewable ] || continue
     [ "$(geometry "$w" Width)" = "$(geometry "$w" Height)" ] &&
       [ "$(geometry "$w" Width)" -le 64 ] && echo "$w"
   done
+  return 0
 }
 
 move_to_icon() {

@@ -4,6 +4,8 @@
 # spares each the 10 to 15 s of a new prefix. It is made again only when the driver, the INF or
 # the tool have changed; a lock keeps parallel tests from making it twice.
 set -euo pipefail
+. "$(dirname "$(realpath "$0")")/../../../tools/need.sh"
+need wine wineboot wineserver winepath
 
 if [[ $# -ne 4 ]]; then
   echo "usage: $0 TEMPLATE WINEARCH TOOL.exe INF" >&2

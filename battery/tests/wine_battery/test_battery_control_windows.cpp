@@ -11,24 +11,10 @@
 #include <vector>
 
 #include "battery/tests/wine_battery/test_battery_control_windows.h"
+#include "monitor/base/unique_device_info_set_windows.h"
 
 namespace cellwarden::battery::wine_battery {
 namespace {
-
-class DeviceSet {
- public:
-  explicit DeviceSet(HDEVINFO set) : set_(set) {}
-  ~DeviceSet() {
-    if (Valid()) SetupDiDestroyDeviceInfoList(set_);
-  }
-  DeviceSet(const DeviceSet&) = delete;
-  DeviceSet& operator=(const DeviceSet&) = delete;
-  bool Valid() const { return set_ != INVALID_HANDLE_VALUE; }
-  HDEVINFO Get() const { return set_; }
-
- private:
-  HDEVINFO set_;
-};
 
 std::string InstanceId(HDEVINFO set, SP_DEVINFO_DATA& device) {
   char id[MAX_PATH] = {};  // device instance ids are at most 200 characters
@@ -49,18 +35,19 @@ std::string LastError(const char* step) {
   return std::string(step) + " failed, error " + std::to_string(GetLastError());
 }
 
+// A device's registry key, which SetupDiCreateDevRegKey gives as INVALID_HANDLE_VALUE for a
+// failure.
+using UniqueDeviceKey = UniqueHandle<HKEY, &RegCloseKey, &InvalidHandleValue<HKEY>>;
+
 // The device's "Device Parameters" key, where the driver reads its values.
-HKEY OpenParameters(const std::string& instance_id) {
-  DeviceSet set(SetupDiCreateDeviceInfoList(nullptr, nullptr));
-  if (!set.Valid()) return nullptr;
+UniqueDeviceKey OpenParameters(const std::string& instance_id) {
+  UniqueDeviceInfoSet set(SetupDiCreateDeviceInfoList(nullptr, nullptr));
+  if (!set) return {};
   SP_DEVINFO_DATA device{};
   device.cbSize = sizeof device;
-  if (!SetupDiOpenDeviceInfoA(set.Get(), instance_id.c_str(), nullptr, 0, &device)) {
-    return nullptr;
-  }
-  HKEY key =
-      SetupDiCreateDevRegKeyA(set.Get(), &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
-  return key == INVALID_HANDLE_VALUE ? nullptr : key;
+  if (!SetupDiOpenDeviceInfoA(set.Get(), instance_id.c_str(), nullptr, 0, &device)) return {};
+  return UniqueDeviceKey(SetupDiCreateDevRegKeyA(set.Get(), &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV,
+                                                 nullptr, nullptr));
 }
 
 }  // namespace
@@ -73,8 +60,8 @@ std::string Install(const std::string& inf_path, std::string& error) {
   }
   std::string instance_id;
   {
-    DeviceSet set(SetupDiCreateDeviceInfoList(&GUID_DEVCLASS_BATTERY, nullptr));
-    if (!set.Valid()) {
+    UniqueDeviceInfoSet set(SetupDiCreateDeviceInfoList(&GUID_DEVCLASS_BATTERY, nullptr));
+    if (!set) {
       error = LastError("SetupDiCreateDeviceInfoList");
       return {};
     }
@@ -110,9 +97,9 @@ std::string Install(const std::string& inf_path, std::string& error) {
 
 std::vector<InstalledBattery> PresentBatteries() {
   std::vector<InstalledBattery> batteries;
-  DeviceSet set(SetupDiGetClassDevsA(&GUID_DEVICE_BATTERY, nullptr, nullptr,
-                                     DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
-  if (!set.Valid()) return batteries;
+  UniqueDeviceInfoSet set(SetupDiGetClassDevsA(&GUID_DEVICE_BATTERY, nullptr, nullptr,
+                                               DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
+  if (!set) return batteries;
   SP_DEVICE_INTERFACE_DATA battery_interface{};
   battery_interface.cbSize = sizeof battery_interface;
   for (DWORD index = 0; SetupDiEnumDeviceInterfaces(set.Get(), nullptr, &GUID_DEVICE_BATTERY, index,
@@ -136,8 +123,8 @@ std::vector<InstalledBattery> PresentBatteries() {
 }
 
 bool Remove(const std::string& instance_id) {
-  DeviceSet set(SetupDiGetClassDevsA(&GUID_DEVCLASS_BATTERY, nullptr, nullptr, 0));
-  if (!set.Valid()) return false;
+  UniqueDeviceInfoSet set(SetupDiGetClassDevsA(&GUID_DEVCLASS_BATTERY, nullptr, nullptr, 0));
+  if (!set) return false;
   bool removed_all = true;
   SP_DEVINFO_DATA device{};
   device.cbSize = sizeof device;
@@ -153,21 +140,17 @@ bool Remove(const std::string& instance_id) {
 }
 
 bool SetValue(const std::string& instance_id, const std::string& name, uint32_t value) {
-  HKEY key = OpenParameters(instance_id);
-  if (key == nullptr) return false;
+  const UniqueDeviceKey key = OpenParameters(instance_id);
+  if (!key) return false;
   const DWORD data = value;
-  const bool set =
-      RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
-                     sizeof data) == ERROR_SUCCESS;
-  RegCloseKey(key);
-  return set;
+  return RegSetValueExA(key.Get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
+                        sizeof data) == ERROR_SUCCESS;
 }
 
 bool ClearValue(const std::string& instance_id, const std::string& name) {
-  HKEY key = OpenParameters(instance_id);
-  if (key == nullptr) return false;
-  const LONG result = RegDeleteValueA(key, name.c_str());
-  RegCloseKey(key);
+  const UniqueDeviceKey key = OpenParameters(instance_id);
+  if (!key) return false;
+  const LONG result = RegDeleteValueA(key.Get(), name.c_str());
   return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 

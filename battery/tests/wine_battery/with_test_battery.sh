@@ -3,6 +3,8 @@
 # fresh copy of the battery prefix TEMPLATE (make_battery_prefix.sh) in WORKDIR, and exits with
 # its exit code. The copy is removed afterwards; WORKDIR keeps whatever else COMMAND leaves.
 set -euo pipefail
+. "$(dirname "$(realpath "$0")")/../../../tools/need.sh"
+need wine wineserver
 
 if [[ $# -lt 3 ]]; then
   echo "usage: $0 TEMPLATE WORKDIR COMMAND [ARGS...]" >&2

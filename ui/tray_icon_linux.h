@@ -12,9 +12,9 @@ namespace cellwarden::ui {
 // Clicks on the icon as the tray icon wants them, when the button is released. Qt's own icon in
 // an X tray reports a click when the button is pressed; this takes the icon's mouse buttons
 // from it. Icons of other trays (a desktop shell's) report their activation as they do.
-class TrayIconReleases final : public QObject {
+class TrayClicksOnRelease final : public QObject {
  public:
-  explicit TrayIconReleases(CoolTrayIcon& tray) : tray_(tray) {}
+  explicit TrayClicksOnRelease(CoolTrayIcon& tray) : tray_(tray) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,7 +46,7 @@ class QtTrayActions final : public TrayActions {
  private:
   QWidget& window_;
   QSystemTrayIcon icon_;
-  std::unique_ptr<TrayIconReleases> releases_;
+  std::unique_ptr<TrayClicksOnRelease> clicks_on_release_;
 };
 
 }  // namespace cellwarden::ui

@@ -1,4 +1,4 @@
-#include "ui/tray_view_linux.h"
+#include "ui/tray_icon_linux.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -24,7 +24,7 @@ MouseButton ButtonOf(const QMouseEvent& event) {
 
 }  // namespace
 
-bool TrayIconReleases::eventFilter(QObject* watched, QEvent* event) {
+bool TrayClicksOnRelease::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -47,8 +47,8 @@ bool TrayIconReleases::eventFilter(QObject* watched, QEvent* event) {
 QtTrayActions::QtTrayActions(QWidget& window, const QIcon& icon) : window_(window), icon_(icon) {}
 
 void QtTrayActions::ConnectTo(CoolTrayIcon& tray) {
-  releases_ = std::make_unique<TrayIconReleases>(tray);
-  QApplication::instance()->installEventFilter(releases_.get());
+  clicks_on_release_ = std::make_unique<TrayClicksOnRelease>(tray);
+  QApplication::instance()->installEventFilter(clicks_on_release_.get());
   QObject::connect(&icon_, &QSystemTrayIcon::activated,
                    [&tray](QSystemTrayIcon::ActivationReason reason) {
                      switch (reason) {

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "monitor/ui_thread.h"
-#include "ui/qt_message_boxes_linux.h"
-#include "ui/qt_ui_post_linux.h"
+#include "ui/message_boxes_linux.h"
+#include "ui/ui_post_linux.h"
 
 namespace cellwarden::ui {
 namespace {

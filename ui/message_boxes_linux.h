@@ -4,7 +4,7 @@
 
 #include "alarm/message_box.h"
 #include "ui/form_dialogs.h"
-#include "ui/qt_ui_post_linux.h"
+#include "ui/ui_post_linux.h"
 
 namespace cellwarden::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/qt_message_boxes_linux.h"
+#include "ui/message_boxes_linux.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "ui/qt_ui_post_linux.h"
+#include "ui/ui_post_linux.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,0 +1,139 @@
+#!/usr/bin/python3
+"""tools/check_includes.py on small source trees: one that keeps the layers, and the same tree
+with one wrong include each, which the check must name with its file and line; and the table of
+exceptions, which lets an include pass until no file makes it."""
+import importlib.util
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check_includes.py")
+
+# A file of each layer, each including what its layer may.
+LAYERED_TREE = {
+    "monitor/base/failures.h": "",
+    "monitor/base/unique_fd_linux.h": '#include "monitor/base/failures.h"\n',
+    "battery/battery_driver.h": '#include "monitor/base/failures.h"\n',
+    "battery/power_supply_linux.h": '#include "battery/battery_driver.h"\n',
+    "battery/battery_driver_linux.cpp":
+        '#include "battery/power_supply_linux.h"\n#include "monitor/base/unique_fd_linux.h"\n',
+    "battery/capacity_text.h": "",
+    "alarm/message_box.h": "",
+    "monitor/voltage_log.h": "",
+    "monitor/log_writer.h": '#include "monitor/voltage_log.h"\n',
+    "monitor/frettchen.h":
+        '#include "alarm/message_box.h"\n#include "battery/battery_driver.h"\n'
+        '#include "monitor/log_writer.h"\n',
+    "ui/main_form.h": '#include "monitor/frettchen.h"\n',
+    "ui/text_fit.cpp": '#include "ui/main_form.h"\n',
+    "ui/form_window_linux.h": '#include "ui/main_form.h"\n#include "alarm/message_box.h"\n',
+    "ui/main_linux.cpp":
+        '#include "ui/form_window_linux.h"\n#include "battery/power_supply_linux.h"\n',
+    "ui/program_services.cpp": '#include "alarm/message_box.h"\n#include "battery/battery_driver.h"\n',
+    "testing/fakes.h": '#include "monitor/frettchen.h"\n',
+    "ui/tests/form_window_test_linux.cpp":
+        '#include "testing/fakes.h"\n#include "ui/form_window_linux.h"\n',
+    "desktop/autostart_entry.cpp": '#include "monitor/base/failures.h"\n',
+    # Build folders are no sources: this one would break every rule.
+    "build/linux/ui/moc_window.cpp": '#include "nowhere/window.h"\n',
+}
+
+# (what goes wrong, files that change in the layered tree, what the check must print)
+WRONG_INCLUDES = [
+    ("the form reaches past the monitor to the alarm",
+     {"ui/main_form.h": '#include "monitor/frettchen.h"\n#include "alarm/message_box.h"\n'},
+     'ui/main_form.h:2: #include "alarm/message_box.h": form may not include alarm'),
+    ("the battery uses the monitor: the old cycle",
+     {"battery/battery_driver.h": '\n\n#include "monitor/frettchen.h"\n'},
+     'battery/battery_driver.h:3: #include "monitor/frettchen.h": battery may not include monitor'),
+    ("the base includes a subsystem above it",
+     {"monitor/base/failures.h": '  #  include "battery/capacity_text.h"\n'},
+     'monitor/base/failures.h:1: #include "battery/capacity_text.h": base may not include battery'),
+    ("a portable file includes its own subsystem's backend",
+     {"battery/battery_queries.cpp": '#include "battery/power_supply_linux.h"\n'},
+     'battery/battery_queries.cpp:1: #include "battery/power_supply_linux.h": '
+     "a linux backend in a file that is not one"),
+    ("a backend includes another subsystem's backend",
+     {"alarm/mixer_linux.cpp": '#include "battery/power_supply_linux.h"\n'},
+     'alarm/mixer_linux.cpp:1: #include "battery/power_supply_linux.h": '
+     "alarm may not include battery"),
+    ("the monitor includes the battery's backend",
+     {"monitor/journal_linux.cpp": '#include "battery/power_supply_linux.h"\n'},
+     'monitor/journal_linux.cpp:1: #include "battery/power_supply_linux.h": '
+     "battery's linux backend outside battery"),
+    ("a Windows file includes a Linux backend",
+     {"battery/battery_driver_windows.cpp": '#include "battery/power_supply_linux.h"\n'},
+     'battery/battery_driver_windows.cpp:1: #include "battery/power_supply_linux.h": '
+     "a linux backend in a file that is not one"),
+    ("the product includes a fake",
+     {"monitor/frettchen.cpp": '#include "testing/fakes.h"\n'},
+     'monitor/frettchen.cpp:1: #include "testing/fakes.h": a test\'s file in the product'),
+    ("an include relative to its own folder",
+     {"monitor/frettchen.cpp": '#include "frettchen.h"\n'},
+     'monitor/frettchen.cpp:1: #include "frettchen.h": names no file from the source folder'),
+    ("a file in a folder of no layer",
+     {"network/socket.cpp": ""},
+     "network/socket.cpp: in no layer"),
+]
+
+# An include against the layers, and the table of exceptions that lets it pass.
+EXCEPTED_TREE = {
+    **LAYERED_TREE,
+    "ui/text_fit.cpp": '#include "ui/main_form.h"\n#include "battery/capacity_text.h"\n',
+}
+EXCEPTIONS = {("ui/text_fit.cpp", "battery/capacity_text.h"): "the widest capacity text"}
+
+
+def write_tree(root, files):
+    for path, text in files.items():
+        os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+        with open(os.path.join(root, path), "w") as source:
+            source.write(text)
+
+
+def run_check(files):
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, files)
+        return subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+
+
+def check_with_exceptions(files, exceptions):
+    """The check's problems in files, with `exceptions` as its table."""
+    spec = importlib.util.spec_from_file_location("check_includes", CHECK)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    module.EXCEPTIONS = exceptions
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, files)
+        return module.check(root)
+
+
+class CheckIncludesTest(unittest.TestCase):
+    def test_a_tree_that_keeps_the_layers_passes(self):
+        result = run_check(LAYERED_TREE)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_each_wrong_include_fails_naming_its_file(self):
+        for what, changed, message in WRONG_INCLUDES:
+            with self.subTest(what):
+                result = run_check({**LAYERED_TREE, **changed})
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn(message, result.stdout)
+                # Only the change breaks a rule.
+                self.assertEqual(len(result.stdout.splitlines()), 2, result.stdout)
+
+    def test_an_excepted_include_passes(self):
+        self.assertEqual(check_with_exceptions(EXCEPTED_TREE, EXCEPTIONS), [])
+
+    def test_an_exception_no_longer_needed_is_named(self):
+        problems = check_with_exceptions(LAYERED_TREE, EXCEPTIONS)
+        self.assertEqual(len(problems), 1, problems)
+        self.assertIn(
+            'ui/text_fit.cpp: no longer includes "battery/capacity_text.h" against the layers',
+            problems[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
