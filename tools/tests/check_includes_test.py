@@ -2,7 +2,7 @@
 """tools/check_includes.py on small source trees: one that keeps the layers, and the same tree
 with one wrong include each, which the check must name with its file and line; and the table of
 exceptions, which lets an include pass until no file makes it."""
-import importlib.util
+import importlib
 import os
 import subprocess
 import sys
@@ -101,9 +101,12 @@ def run_check(files):
 
 def check_with_exceptions(files, exceptions):
     """The check's problems in files, with `exceptions` as its table."""
-    spec = importlib.util.spec_from_file_location("check_includes", CHECK)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    sys.dont_write_bytecode = True  # the source tree stays as it is
+    sys.path.insert(0, os.path.dirname(CHECK))
+    try:
+        module = importlib.import_module("check_includes")
+    finally:
+        sys.path.pop(0)
     module.EXCEPTIONS = exceptions
     with tempfile.TemporaryDirectory() as root:
         write_tree(root, files)
