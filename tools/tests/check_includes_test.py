@@ -33,7 +33,7 @@ LAYERED_TREE = {
         '#include "ui/form_window_linux.h"\n#include "battery/power_supply_linux.h"\n',
     "ui/program_services.cpp": '#include "alarm/message_box.h"\n#include "battery/battery_driver.h"\n',
     "testing/fakes.h": '#include "monitor/frettchen.h"\n',
-    "ui/tests/form_window_test_linux.cpp":
+    "ui/tests/form_window_linux_test.cpp":
         '#include "testing/fakes.h"\n#include "ui/form_window_linux.h"\n',
     "desktop/autostart_entry.cpp": '#include "monitor/base/failures.h"\n',
     # Build folders are no sources: this one would break every rule.

@@ -1,3 +1,5 @@
+#include "ui/caret_rest_linux.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -5,8 +7,6 @@
 #include <QLineEdit>
 #include <QStyleHints>
 #include <QTest>
-
-#include "ui/caret_rest_linux.h"
 
 namespace cellwarden::ui {
 namespace {

@@ -1,3 +1,5 @@
+#include "ui/form_window_linux.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,7 +18,6 @@
 #include <string_view>
 
 #include "testing/skip_policy.h"
-#include "ui/form_window_linux.h"
 #include "ui/tests/form_fakes.h"
 
 namespace cellwarden::ui {
