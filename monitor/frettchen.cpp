@@ -87,7 +87,10 @@ void Frettchen::FillCapacityLabel() {
   display_.label5->SetText(capacity_text);
 }
 
-void Frettchen::RequestStop() { stop_requested_.store(true, std::memory_order_release); }
+void Frettchen::RequestStop() {
+  guarding_.store(false, std::memory_order_release);
+  stop_requested_.store(true, std::memory_order_release);
+}
 
 bool Frettchen::Ended() const {
   std::lock_guard lock(end_mutex_);
@@ -100,6 +103,7 @@ void Frettchen::WaitUntilEnded() const {
 }
 
 void Frettchen::MarkEnded() {
+  guarding_.store(false, std::memory_order_release);
   {
     std::lock_guard lock(end_mutex_);
     ended_ = true;
@@ -121,6 +125,7 @@ void Frettchen::Execute() {
 }
 
 void Frettchen::EndEarly(const std::exception_ptr& failure) {
+  guarding_.store(false, std::memory_order_release);
   std::string reason = "an unknown failure";
   try {
     std::rethrow_exception(failure);
@@ -200,6 +205,8 @@ void Frettchen::WriteLog(LogWriter::Line line) {
 }
 
 void Frettchen::RaiseAlarm() {
+  // Before the button says so, so that the window never finds a guard the button denies.
+  guarding_.store(false, std::memory_order_release);
   Record(JournalPriority::kWarning, AlarmLine(voltage_text_, settings_));
   ShowOnUi(display_.current, voltage_text_);
   ShowOnUi(display_.button2, kStartCaption);

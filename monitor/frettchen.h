@@ -63,6 +63,9 @@ class Frettchen {
   void RequestStop();
 
   bool Ended() const;
+  // False from the moment the run has raised its alarm, been asked to stop or ended early: it
+  // will compare no more readings.
+  bool Guarding() const { return guarding_.load(std::memory_order_acquire); }
   void WaitUntilEnded() const;
 
  private:
@@ -103,6 +106,7 @@ class Frettchen {
   std::string kept_text_;
 
   std::atomic<bool> stop_requested_{false};
+  std::atomic<bool> guarding_{true};
 
   mutable std::mutex end_mutex_;
   mutable std::condition_variable end_signal_;

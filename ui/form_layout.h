@@ -15,7 +15,10 @@ struct ControlPlacement {
   bool right_aligned = false;  // the text grows to the left; its right edge stays put
 };
 
-inline constexpr std::string_view kFormCaption = "Cellwarden v1.2";
+#ifndef CELLWARDEN_VERSION
+#error "the build gives the program's version as CELLWARDEN_VERSION"
+#endif
+inline constexpr std::string_view kFormCaption = "Cellwarden v" CELLWARDEN_VERSION;
 inline constexpr int kClientWidth = 318;
 inline constexpr int kClientHeight = 113;
 // The window's font: a sans-serif face with this character height, not scaled with the screen.

@@ -12,6 +12,7 @@ class FrettchenMonitor final : public Monitor {
   explicit FrettchenMonitor(std::shared_ptr<Frettchen> frettchen)
       : frettchen_(std::move(frettchen)) {}
   void RequestStop() override { frettchen_->RequestStop(); }
+  bool Guarding() const override { return frettchen_->Guarding(); }
   const Frettchen& frettchen() const { return *frettchen_; }
 
  private:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,18 @@ struct FormValues {
   std::shared_ptr<Monitor> monitor;  // the most recently started one, to stop it
 };
 
+// What a later start of the program, handed over to the running window, has done.
+enum class LaterStartOutcome {
+  kRestarted,  // it brought other settings: they were taken and monitoring restarted with them
+  kStarted,    // no monitor was guarding: one was started with the window's settings
+  kUnchanged,  // a monitor guards with the same settings: nothing but the window coming back
+  kBusy,       // a restart was under way, which leaves a monitor guarding
+  kFailed,     // the monitor could not be started; the window reports why
+};
+
+// The line the later start prints for `outcome`.
+std::string_view LaterStartLine(LaterStartOutcome outcome);
+
 // The main window's logic, without a toolkit: its controls as models that a view mirrors, and
 // its handlers. Everything runs on the UI thread. A failure that escapes a handler is shown by
 // the error report.
@@ -52,6 +65,11 @@ class TForm1 {
   void monitoring();
 
   void Button2Click();
+
+  // A later start's arguments (after the program's path), on the UI thread of the running window.
+  // Five arguments are settings, read as at start-up; any other count brings none (a start from
+  // the menu only asks for the window).
+  LaterStartOutcome TakeLaterStart(const std::vector<std::string>& arguments);
   void CheckBox1Click();
   void CheckBox2Click();
 
@@ -84,8 +102,18 @@ class TForm1 {
   CheckBox CheckBox3{"CheckBox3", "Force"};
 
  private:
-  void ApplyArguments(const std::vector<std::string>& arguments);
+  // Sets the boxes from the arguments and returns the threshold they give.
+  int32_t ApplyArguments(const std::vector<std::string>& arguments);
   void CreateTrayIcon();
+  // The threshold typed into Umin, or nullopt after telling the user why it is refused.
+  std::optional<int32_t> AcceptedThreshold();
+  void StartMonitor(int32_t threshold);
+  void Restart(int32_t threshold);
+  MonitorSettings RunningSettings() const;
+  bool Guarding() const;
+  bool SameOptions(int32_t threshold) const;
+  int32_t ShownOrLastThreshold();
+  void ResetOptionBoxes();
   void FlipRestartIndicator();
   void ClickRadioButton(RadioButton& clicked, RadioButton& other);
   void ReportingFailures(const std::function<void()>& handler);
@@ -93,6 +121,7 @@ class TForm1 {
   FormServices services_;
   FormValues values_;
   std::unique_ptr<CoolTrayIcon> tray_icon_;
+  bool restarting_ = false;
 };
 
 }  // namespace cellwarden::ui

@@ -12,6 +12,8 @@ class Monitor {
  public:
   virtual ~Monitor() = default;
   virtual void RequestStop() = 0;
+  // False once the run has raised its alarm, ended early or ended: it guards no longer.
+  virtual bool Guarding() const = 0;
 };
 
 // How the window starts monitors. Runs on the UI thread; throws what the monitor's creation

@@ -92,7 +92,7 @@ wait_for "the window to come back" found main_window
 wait_for "the tray icon to go" none tray_icon
 in_client_list "$W" || fail "the taskbar does not list the window again"
 
-# A threshold that is no number is answered once the restart's wait is over.
+# A threshold that is no number is answered at once, and the running guard goes on.
 click_client 40 24
 xdotool key ctrl+a
 xdotool type abc
@@ -107,7 +107,8 @@ box() {
 }
 wait_for "a box titled '$TITLE'" found box
 expect_in_tree "label|this is no correct voltage!|enabled"
-expect_in_tree "radio button|restart indicator 2|checked"
+expect_in_tree "radio button|restart indicator 1|checked"
+expect_in_tree "push button|actualize|enabled"
 xdotool windowactivate --sync "$(box | head -n 1)" key Return
 wait_for "the box to close" none box
 

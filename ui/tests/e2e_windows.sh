@@ -131,7 +131,6 @@ check_wrong_threshold() {
   within 20 type_threshold ||
     fail "typing did not reach the threshold box: $(inspect_window | grep '^Edit')"
   click_at "$window" $(rectangle_of actualize)
-  # The restart waits 2.5 s before it reads the threshold.
   within 15 box_says_no_voltage || fail "no box saying 'this is no correct voltage!'"
   import -window root "$workdir/message.png"
 

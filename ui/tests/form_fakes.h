@@ -46,11 +46,17 @@ class RecordingMonitorFactory final : public MonitorFactory {
    public:
     RecordingMonitor(std::shared_ptr<CallLog> log, int number)
         : log_(std::move(log)), number_(number) {}
-    void RequestStop() override { log_->Add("Stop " + std::to_string(number_)); }
+    void RequestStop() override {
+      log_->Add("Stop " + std::to_string(number_));
+      guarding_ = false;
+    }
+    bool Guarding() const override { return guarding_; }
+    void EndGuarding() { guarding_ = false; }
 
    private:
     std::shared_ptr<CallLog> log_;
     int number_;
+    bool guarding_ = true;
   };
 
   std::shared_ptr<CallLog> log_;

@@ -280,11 +280,10 @@ TEST(FormWindowTest, WhatTheUserTypesIsWhatTheButtonStartsWith) {
 
   QTest::mouseClick(shown.Child("Button2"), Qt::LeftButton);
 
-  EXPECT_THAT(shown.calls->Calls(),
-              ElementsAre("Start 9300 message", "BringToFront", "Stop 1", "Pause 2500",
-                          "Message this is no correct voltage!"));
-  EXPECT_TRUE(shown.Child<QRadioButton>("RadioButton2")->isChecked());
-  EXPECT_FALSE(shown.Child<QRadioButton>("RadioButton1")->isChecked());
+  EXPECT_THAT(shown.calls->Calls(), ElementsAre("Start 9300 message", "BringToFront",
+                                                "Message this is no correct voltage!"));
+  EXPECT_TRUE(shown.Child<QRadioButton>("RadioButton1")->isChecked());
+  EXPECT_FALSE(shown.Child<QRadioButton>("RadioButton2")->isChecked());
 }
 
 // A screen reader sets the text through the accessible value or the editable text; neither is an

@@ -84,18 +84,19 @@ struct WrongThresholdCase {
 
 class WrongThresholdTest : public ::testing::TestWithParam<WrongThresholdCase> {};
 
-TEST_P(WrongThresholdTest, IsAnsweredWithAMessageAndStartsNothing) {
+// The running monitor goes on with the threshold that Umindisp shows; nothing is restarted.
+TEST_P(WrongThresholdTest, IsAnsweredWithAMessageAndKeepsTheRunningGuard) {
   StartedForm world;
-  world.form.Button2.SetText("start monitoring");
   world.form.Umin.SetText(GetParam().umin);
 
   world.form.Button2Click();
 
-  EXPECT_THAT(world.CallsSinceStart(),
-              ElementsAre("Stop 1", "Pause 2500", std::string("Message ") + GetParam().message));
+  EXPECT_THAT(world.CallsSinceStart(), ElementsAre(std::string("Message ") + GetParam().message));
+  EXPECT_TRUE(world.form.Values().monitor->Guarding());
+  EXPECT_EQ(world.form.Values().threshold, 9300);
   EXPECT_EQ(world.form.Umindisp.Text(), "9300");
-  EXPECT_EQ(world.form.Button2.Text(), "start monitoring");
-  EXPECT_EQ(BoxState(world.form.RadioButton2), "on disabled");  // the indicator flips all the same
+  EXPECT_EQ(world.form.Button2.Text(), "actualize");
+  EXPECT_EQ(BoxState(world.form.RadioButton1), "on disabled");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,9 +115,9 @@ TEST(MonitoringTest, AThresholdOfZeroStartsAMonitor) {
   EXPECT_EQ(world.form.Umindisp.Text(), "0");
 }
 
-TEST(MonitoringTest, AMonitorThatCannotStartIsReportedAndTheCaptionStays) {
+// The monitor being replaced has been asked to stop, so none guards: the button says so.
+TEST(MonitoringTest, AMonitorThatCannotStartIsReportedAndTheButtonOffersAStart) {
   StartedForm world;
-  world.form.Button2.SetText("start monitoring");
   world.monitors.failure = "'4294967295' ist kein gültiger Integerwert";
 
   world.form.Button2Click();

@@ -59,6 +59,7 @@ class WatchedFactory final : public MonitorFactory {
       if (record_.stops++ == 0) record_.ended_before_stop = record_.Ended();
       record_.monitor->RequestStop();
     }
+    bool Guarding() const override { return record_.monitor->Guarding(); }
 
    private:
     StartedMonitor& record_;
