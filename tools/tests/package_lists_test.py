@@ -100,6 +100,16 @@ def file_owners():
     return owners
 
 
+def locally_configured_folders():
+    """Folders in which the machine's administrator has replaced a package's file by a local
+    diversion: files beside it that no package ships are that local configuration (an image that
+    diverts openssl.cnf to settings of its own, which include more files), not a package that a
+    list lacks."""
+    listing = subprocess.run(["dpkg-divert", "--list"], capture_output=True, text=True).stdout
+    return tuple(os.path.dirname(match[1]) + "/"
+                 for match in re.finditer(r"^local diversion of (\S+) to ", listing, re.M))
+
+
 def owner_of(path, owners):
     for candidate in (path, os.path.realpath(path)):
         if candidate in owners:
@@ -196,11 +206,13 @@ def check(target, owners, base):
             run_traced(trace, command, **options)
             used |= traced_files(trace, (work, SOURCE))
     needed, unowned = {}, []
+    local = locally_configured_folders()
     for path in sorted(used):
         package = owner_of(path, owners)
         if package is None:
             # Python's start-up reads every .pth file it finds.
-            if path.startswith(("/usr/", "/opt/")) and not path.endswith(".pth"):
+            if path.startswith(("/usr/", "/opt/")) and not path.endswith(".pth") and \
+                    not (local and path.startswith(local)):
                 unowned.append(path)
         elif package not in allowed:
             needed.setdefault(package, path)
