@@ -79,7 +79,7 @@ class Frettchen {
   void TakeFirstReading(int32_t voltage);
   void TakeLaterReading(int32_t voltage);
   void RaiseAlarm();
-  // Records, once a run, that a low reading raised no alarm because the system is on mains.
+  // Records, once a run, that a low reading raised no alarm as the system is on external power.
   void NoteAlarmHeldBack();
   // Requests hibernation and tells the user when the system did not take the request.
   void Hibernate();
