@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using cellwarden::battery::BatteryInformation;
+using cellwarden::battery::BatteryStatus;
 using cellwarden::battery::PowerSupplyDriver;
 
 constexpr std::array<const char*, 8> kAttributes{
