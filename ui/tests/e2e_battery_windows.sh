@@ -378,6 +378,32 @@ check_hibernation() {
   expect_told 'hibernation failed, connect to AC-Power: POWRPROF.dll could not be loaded'
 }
 
+# On the charger (the battery's PowerState on line) readings below the threshold raise no alarm
+# and the monitor goes on reading; once the charger is gone, the next one hibernates.
+check_external_power() {
+  local exe
+  exe=$(program_beside recording)
+  export WINEDLLOVERRIDES="mscoree,mshtml=;powrprof=n"
+  rm -f "$record"
+  set_battery Voltage=9000 PowerState=0x1
+  start_in "$workdir/run" "$exe" 9300 0 0 1 0
+  within 10 shows current 9000 || fail "the first reading is not shown"
+  set_battery Voltage=8900
+  within 8 shows current 8900 || fail "the monitor stopped reading on external power"
+  set_battery Voltage=9100
+  within 8 shows current 9100 || fail "the monitor stopped reading on external power"
+  shows button2 actualize || fail "the monitor stopped guarding on external power"
+  [[ ! -s $record ]] || fail "hibernation requested on external power: $(cat -A "$record")"
+  no_box || fail "a box shows on external power"
+
+  set_battery PowerState=0
+  within 8 recorded "SetSuspendState 1 0 0" ||
+    fail "no hibernation once the charger went: $(cat -A "$record" 2>&1)"
+  shows button2 'start monitoring' || fail "Button2 does not say 'start monitoring'"
+  shows current 9100 || fail "the alarm's reading is not shown"
+  close_program
+}
+
 # expect_told TEXT: a box that begins with TEXT, after the alarm.
 expect_told() {
   within 15 box_starts_with "$1" || fail "no box beginning '$1'"
@@ -442,7 +468,7 @@ check_window() {
 }
 
 case $check in
-  readings | late_battery | label5 | log | alarm | refused_threshold | hibernation | window)
+  readings | late_battery | label5 | log | alarm | refused_threshold | hibernation | external_power | window)
     "check_$check"
     ;;
   *) fail "no such check" ;;
