@@ -1,53 +1,32 @@
 // SPDX-License-Identifier: MIT
 #include "ui/font_sizes.h"
 
-#include <set>
-#include <tuple>
-
 namespace cellwarden::ui {
-namespace {
 
-// A view's measuring may be slow (a device context, a widget's size hint) and the steps ask for
-// the same widths again and again.
-class RememberedWidths {
- public:
-  explicit RememberedWidths(const WidthAtSize& width_at_size) : width_at_size_(width_at_size) {}
-
-  int At(const ControlPlacement& place, const std::string& text, int pixel_size) {
-    const auto key = std::make_tuple(&place, text, pixel_size);
-    if (const auto known = widths_.find(key); known != widths_.end()) return known->second;
-    const int width = width_at_size_(place, text, pixel_size);
-    widths_.emplace(key, width);
-    return width;
+int FontSizes::Of(std::string_view name) const {
+  for (const ControlPlacement& place : kFormLayout) {
+    if (place.name == name) return Of(place);
   }
-
- private:
-  const WidthAtSize& width_at_size_;
-  std::map<std::tuple<const ControlPlacement*, std::string, int>, int> widths_;
-};
-
-}  // namespace
+  return kFontPixelHeight;
+}
 
 FontSizes ChooseFontSizes(const std::vector<ShowableTexts>& texts,
                           const WidthAtSize& width_at_size) {
   FontSizes sizes;
-  for (const ControlPlacement& place : kFormLayout)
-    sizes.pixel_sizes[place.name] = kFontPixelHeight;
-  RememberedWidths widths(width_at_size);
+  sizes.pixel_sizes.fill(kFontPixelHeight);
   const WidthNeeded at_chosen_sizes = [&](const ControlPlacement& place, const std::string& text) {
-    return widths.At(place, text, sizes.Of(place.name));
+    return width_at_size(place, text, sizes.Of(place));
   };
   // One pixel at a time, only for the controls that still overrun: a control that fits is never
   // made smaller for another's sake.
   while (true) {
     std::vector<Overrun> overruns = Overruns(texts, at_chosen_sizes);
-    std::set<std::string_view> overrunning;
-    for (const Overrun& overrun : overruns) overrunning.insert(overrun.place->name);
+    std::array<bool, kFormLayout.size()> overrunning{};
+    for (const Overrun& overrun : overruns) overrunning[FontSizes::Index(*overrun.place)] = true;
     bool stepped = false;
-    for (std::string_view name : overrunning) {
-      int& size = sizes.pixel_sizes.at(name);
-      if (size > kSmallestFontPixelSize) {
-        --size;
+    for (size_t i = 0; i < kFormLayout.size(); ++i) {
+      if (overrunning[i] && sizes.pixel_sizes[i] > kSmallestFontPixelSize) {
+        --sizes.pixel_sizes[i];
         stepped = true;
       }
     }

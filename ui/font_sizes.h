@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +21,16 @@ using WidthAtSize = std::function<int(const ControlPlacement&, const std::string
 
 // Each control's character height, in the window's own (96-DPI) pixels.
 struct FontSizes {
-  std::map<std::string_view, int> pixel_sizes;  // every control of the layout
+  std::array<int, kFormLayout.size()> pixel_sizes;  // in the order of kFormLayout
   // What does not fit even at kSmallestFontPixelSize; empty when everything fits.
   std::vector<std::string> overruns;
 
-  int Of(std::string_view name) const { return pixel_sizes.at(name); }
+  int Of(const ControlPlacement& place) const { return pixel_sizes[Index(place)]; }
+  int Of(std::string_view name) const;
+
+  static size_t Index(const ControlPlacement& place) {
+    return static_cast<size_t>(&place - kFormLayout.data());
+  }
 };
 
 // Every control at the layout's kFontPixelHeight where all of its texts fit there; a control

@@ -70,10 +70,10 @@ std::map<std::string_view, QFont> FormFonts(const std::vector<ShowableTexts>& te
     if (!at_size) at_size = std::make_unique<WidgetProbes>(FormFace(pixel_size));
     return at_size->WidthNeeded(place, text);
   };
+  const FontSizes sizes = ChooseFontSizes(texts, width_at_size);
   std::map<std::string_view, QFont> fonts;
-  for (const auto& [name, pixel_size] : ChooseFontSizes(texts, width_at_size).pixel_sizes) {
-    fonts.emplace(name, FormFace(pixel_size));
-  }
+  for (const ControlPlacement& place : kFormLayout)
+    fonts.emplace(place.name, FormFace(sizes.Of(place)));
   return fonts;
 }
 
