@@ -169,8 +169,10 @@ void Win32FormWindow::FitLabel(const ControlView& view) {
   const int width = TextExtent(view.window, font, view.model->Text()).cx;
   const int left =
       placement.right_aligned ? placement.left + placement.width - width : placement.left;
+  // Not the old bits: they would be copied to the new left edge, over a grown number's first
+  // digits.
   SetWindowPos(view.window, nullptr, left, placement.top, width, placement.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 void Win32FormWindow::ShowAtStartUp(StartUpShow show) {
