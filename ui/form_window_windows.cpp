@@ -147,7 +147,9 @@ void Win32FormWindow::Mirror(const ControlView& view) {
   UpdateWindow(view.window);  // a monitor's hand-over repaints at once, also while the UI waits
 }
 
-// Each control in the form's face at its own height: the layout's where all its texts fit.
+// Each control in the form's face at its own height: the layout's where all its texts fit. The
+// heights are the layout's 96-DPI pixels, as the fonts they are measured in; a screen's scale
+// belongs to the fonts made here for the controls.
 void Win32FormWindow::SetFonts() {
   const char* face = FormFace();
   const FontSizes sizes = ChooseControlFontSizes(
