@@ -279,6 +279,8 @@ check_alarm() {
     fail "no warning box"
   shows button2 'start monitoring' || fail "Button2 does not say 'start monitoring'"
   shows current 9000 || fail "the alarm's reading is not shown"
+  # For a look at the window with the texts only an alarm brings.
+  import -window root "$workdir/alarm.png"
   # Raised to full volume for the beep, then put back to the full volume a new session starts at.
   [[ $(volume_calls "$workdir/program.log" | tr '\n' ' ') == '1.000000 1.000000 ' ]] ||
     fail "volume set to: $(volume_calls "$workdir/program.log" | tr '\n' ' ')"
