@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Developer and CI entry points. The builds themselves are the presets in CMakePresets.json;
 # build folders are build/<preset>.
 SHELL := /bin/bash

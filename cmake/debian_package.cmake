@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `cpack -G DEB` in the build folder (make package): cellwarden_<version>_<arch>.deb beside it.
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE cellwarden_deb_arch
                 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)

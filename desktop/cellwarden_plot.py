@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """cellwarden-plot [vvf.txt] [-o curve.png] [--threshold MV]
 
 Draws the readings of Cellwarden's voltage log as voltage over elapsed time.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the rigs and test scripts: a test that cannot run here for want of a tool names the
 # tool and its Debian package and exits 77, which CTest counts as a skip (and under CI=true as a

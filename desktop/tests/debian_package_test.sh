@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The Debian package CPack builds: its control data, its files, and the program extracted from it
 # running on the demo battery. Usage: debian_package_test.sh BUILD VERSION
 set -euo pipefail

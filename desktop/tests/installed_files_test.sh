@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # `cmake --install BUILD --prefix DIR`: the files of a desktop program, each valid as its tools
 # see it, and the program running from DIR. Usage: installed_files_test.sh BUILD
 set -euo pipefail

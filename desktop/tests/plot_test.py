@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """cellwarden-plot against small logs: the series each must give, and the drawn picture."""
 import contextlib
 import io

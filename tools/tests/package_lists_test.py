@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Each make target's package lists are enough: every file its steps use comes from a package
 that those lists bring in.
 
