@@ -34,7 +34,11 @@ package_of() {
     man) echo man-db ;;
     cpack) echo cmake ;;
     dpkg-deb) echo dpkg ;;
-    dpkg-shlibdeps) echo dpkg-dev ;;
+    dpkg-shlibdeps | dpkg-buildflags) echo dpkg-dev ;;
+    lintian) echo lintian ;;
+    hardening-check) echo devscripts ;;
+    readelf | objdump) echo binutils ;;
+    git) echo git ;;
     wine | wineboot | wineserver | winepath) echo wine ;;
     *) return 1 ;;
   esac
