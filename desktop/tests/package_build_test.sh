@@ -64,11 +64,12 @@ identical() {
 
 lintian_check() {
   need lintian
-  local deb report
+  local deb report status=0
   deb=$(deb_of "${copies[0]}")
-  # lintian refuses nothing as root but says so on standard error.
-  report=$(lintian --pedantic --info "$deb" 2>/dev/null) || true
+  # Run as root, lintian says so on standard error. It exits 1 for an error tag, 2 if it failed.
+  report=$(lintian --pedantic --info "$deb" 2>"$work/lintian.err") || status=$?
   echo "$report"
+  [[ $status -le 1 ]] || fail "lintian failed ($status): $(cat "$work/lintian.err")"
   if grep -Eq '^[EW]: ' <<<"$report"; then
     fail "lintian reports errors or warnings on $(basename "$deb")"
   fi
