@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Developer and CI entry points. The builds themselves are the presets in CMakePresets.json;
 # build folders are build/<preset>.
 SHELL := /bin/bash
@@ -38,9 +39,10 @@ run: deps-program build-program
 demo: deps-program build-program
 	tools/demo.sh build/linux build/demo-curve.png
 
-# build/linux/cellwarden_<version>_<arch>.deb
-package: deps-program build-program
-	cd build/linux && cpack -G DEB
+# build/package/cellwarden_<version>_<arch>.deb, from a build with Debian's hardening flags that
+# gives the same bytes from the same commit (docs/packaging.md).
+package: deps-program build-package
+	cd build/package && cpack -G DEB
 
 # Everything CI checks. Stops at the first failure.
 test: deps

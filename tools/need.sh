@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the rigs and test scripts: a test that cannot run here for want of a tool names the
 # tool and its Debian package and exits 77, which CTest counts as a skip (and under CI=true as a
@@ -33,7 +34,11 @@ package_of() {
     man) echo man-db ;;
     cpack) echo cmake ;;
     dpkg-deb) echo dpkg ;;
-    dpkg-shlibdeps) echo dpkg-dev ;;
+    dpkg-shlibdeps | dpkg-buildflags) echo dpkg-dev ;;
+    lintian) echo lintian ;;
+    hardening-check) echo devscripts ;;
+    readelf | objdump) echo binutils ;;
+    git) echo git ;;
     wine | wineboot | wineserver | winepath) echo wine ;;
     *) return 1 ;;
   esac

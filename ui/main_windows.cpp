@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program entry on Windows: wires the monitor's services, the form logic and its Win32 view,
 // then runs the message loop until the window is closed.
 #include <windows.h>

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # e2e_battery_windows.sh CHECK PROGRAM.exe TOOLS-DIR TEST-BATTERY.exe POWRPROF-DIR WORKDIR:
 # one check of the Windows program guarding the test battery under Wine. Runs inside
 # tools/with-xvfb.sh --wm (the desktop, icewm as window manager and tray host),

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # e2e_windows.sh PROGRAM.exe INSPECTOR.exe START_MINIMISED.exe WORKDIR: drives the Windows
 # program under Wine on the X desktop that tools/with-xvfb.sh --wm provides (DISPLAY set, icewm
 # as window manager and tray host). Checks the window's layout, the tab key, minimising to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints what another program's window shows, for the end-to-end tests: its client size, then
 // one line a child window in the order the tab key follows:
 //   class|left,top,right,bottom|flags|text
