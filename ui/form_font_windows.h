@@ -20,9 +20,9 @@ struct TextWidth {
   int width;
 };
 
-// The window's font, not scaled with the screen: the first of kFormFontFaces that the system
-// really has, at `pixel_height` characters, or lower where that face is too wide for `fitting`,
-// so no caption runs into its neighbour.
+// The window's font: the first of kFormFontFaces that the system really has, at `pixel_height`
+// characters, or lower where that face is too wide for `fitting`, so no caption runs into its
+// neighbour.
 UniqueFont CreateFormFont(int pixel_height, const std::vector<TextWidth>& fitting);
 
 // The face the system gives for `font`.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "monitor/base/regional_settings.h"
+#include "ui/form_font_windows.h"
 #include "ui/form_layout.h"
 #include "ui/main_form.h"
 #include "ui/start_up_windows.h"
@@ -46,6 +47,7 @@ class Win32FormWindow {
   void CreateControls();
   void Mirror(const ControlView& view);
   void FitLabel(const ControlView& view);
+  void ChangeDpi(UINT dpi, const RECT* suggested);
   void Command(int id, int code, HWND control);
   // True when it gave the keyboard to a control.
   bool KeepFocus(bool activated);
@@ -53,6 +55,10 @@ class Win32FormWindow {
 
   TForm1& form_;
   RegionalSettingsSnapshot& regional_;
+  // The DPI the window's controls and font are made for; the layout's pixels are scaled by it.
+  UINT dpi_;
+  // The labels' first texts and their widths in the layout, which the font must keep to.
+  std::vector<TextWidth> label_widths_;
   UniqueFont font_;
   UniqueWindow window_;
   std::vector<ControlView> controls_;
