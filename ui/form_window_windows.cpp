@@ -178,9 +178,9 @@ void Win32FormWindow::Mirror(const ControlView& view) {
 }
 
 // Labels take the width of their text; a right-aligned one keeps its right edge. A label that
-// moves is drawn anew whole, with the form's background where it was: the system would keep its
-// old pixels where the old and the new place overlap, and a right-aligned text that grew
-// would show its first digit beside the new ones.
+// moves is drawn anew whole at once, with the form's background where it was: the system would
+// keep its old pixels where its old and new places overlap, so a right-aligned text that grew
+// showed a stale digit in front of the new ones.
 void Win32FormWindow::FitLabel(const ControlView& view) {
   const ControlPlacement& placement = *view.placement;
   if (placement.kind != ControlKind::kLabel) return;
@@ -196,7 +196,8 @@ void Win32FormWindow::FitLabel(const ControlView& view) {
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
   RECT both;
   UnionRect(&both, &before, &fitted);
-  RedrawWindow(window_.Get(), &both, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  RedrawWindow(window_.Get(), &both, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 // The window at another DPI: a font of the new size, the controls at their scaled places, and
