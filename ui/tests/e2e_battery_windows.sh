@@ -139,6 +139,7 @@ voltage_pixels() {
 
 # The first reading grows the right-aligned label from "0" to five digits in one hand-over: the
 # screen must show the new text whole, as the window draws it when asked to draw itself anew.
+# The same where a text shrinks.
 check_drawn_whole() {
   voltage_pixels first-reading
   wine "$inspector" --redraw "$caption" </dev/null || fail "the window cannot be drawn anew"
@@ -186,6 +187,8 @@ check_readings() {
   set_battery Voltage=9299
   within 8 shows button2 'start monitoring' || fail "no alarm after the battery came back"
   shows current 9299 || fail "the alarm's reading is not shown"
+  # Four digits after five: the label shrank, and no digit of the longer text stays.
+  check_drawn_whole
   close_program
 }
 
