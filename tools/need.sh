@@ -14,7 +14,7 @@ skip() {
 package_of() {
   case $1 in
     Xvfb) echo xvfb ;;
-    icewm | xdotool | file | icotool) echo "$1" ;;
+    icewm | xdotool | file | icotool | unzip) echo "$1" ;;
     xprop | xwininfo | xdpyinfo) echo x11-utils ;;
     import | convert | compare) echo imagemagick ;;
     dbus-run-session | dbus-send | dbus-monitor) echo dbus ;;

@@ -129,12 +129,37 @@ duration_seconds() {
     print h * 3600 + p[2] * 60 + p[3]}'
 }
 
+# voltage_pixels NAME: a screenshot of the voltage label and what lies left of it, where its
+# shorter first text stood, as NAME.png in the working folder.
+voltage_pixels() {
+  local x y
+  read -r x y <<<"$(absolute_origin "$window")"
+  import -window root "$workdir/screen.png"
+  convert "$workdir/screen.png" -crop "59x20+$((x + 210))+$((y + 2))" +repage "$workdir/$1.png"
+}
+
+# The first reading grows the right-aligned label from "0" to five digits in one hand-over: the
+# screen must show the new text whole, as the window draws it when asked to draw itself anew.
+# The same where a text shrinks.
+check_drawn_whole() {
+  voltage_pixels first-reading
+  wine "$inspector" --redraw "$caption" </dev/null || fail "the window cannot be drawn anew"
+  sleep 1
+  voltage_pixels drawn-anew
+  local differing
+  differing=$(compare -metric AE "$workdir/first-reading.png" "$workdir/drawn-anew.png" null: 2>&1) ||
+    true
+  [[ $differing == 0 ]] ||
+    fail "the first reading's pixels differ from the window's own drawing in $differing places (first-reading.png, drawn-anew.png)"
+}
+
 # Start-up reads the battery; a new voltage shows within one period; a discharge gives an
 # estimate; the battery leaves and comes back while the monitor goes on guarding, to the alarm.
 check_readings() {
   set_battery Voltage=12345
   start_in "$workdir/run" "$program" 9300 0 0 0 0
   within 10 shows current 12345 || fail "the first reading is not shown"
+  check_drawn_whole
   shows label5 '41340 mWh - 86.12%' || fail "Label5 does not show the capacity text"
   shows timeleft n/a || fail "an estimate before any discharge"
 
@@ -163,6 +188,8 @@ check_readings() {
   set_battery Voltage=9299
   within 8 shows button2 'start monitoring' || fail "no alarm after the battery came back"
   shows current 9299 || fail "the alarm's reading is not shown"
+  # Four digits after five: the label shrank, and no digit of the longer text stays.
+  check_drawn_whole
   close_program
 }
 

@@ -4,6 +4,8 @@
 //   class|left,top,right,bottom|flags|text
 // with the rectangle in the parent's client coordinates and flags of "tab", "disabled",
 // "checked" and "focus". Exits 1 when no visible top-level window has the given title.
+// With --redraw first it has the window and its controls drawn anew whole instead, as a
+// rendering to compare a screenshot with.
 #include <windows.h>
 
 #include <cstdio>
@@ -54,12 +56,18 @@ void PrintChild(HWND parent, HWND child) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s TITLE\n", argv[0]);
+  const bool redraw = argc == 3 && std::string(argv[1]) == "--redraw";
+  if (argc != 2 && !redraw) {
+    std::fprintf(stderr, "usage: %s [--redraw] TITLE\n", argv[0]);
     return 2;
   }
-  HWND window = FindWindowA(nullptr, argv[1]);
+  HWND window = FindWindowA(nullptr, argv[argc - 1]);
   if (window == nullptr || !IsWindowVisible(window)) return 1;
+  if (redraw) {
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return 0;
+  }
   RECT client;
   GetClientRect(window, &client);
   std::printf("client %ldx%ld\n", client.right, client.bottom);
