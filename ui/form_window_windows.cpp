@@ -1,10 +1,12 @@
 #include "ui/form_window_windows.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "ui/command_line_windows.h"
 #include "ui/form_font_windows.h"
-#include "ui/session_guard_windows.h"
+#include "ui/later_start_windows.h"
 #include "ui/window_owner_windows.h"
 
 namespace cellwarden::ui {
@@ -196,11 +198,9 @@ LRESULT CALLBACK Win32FormWindow::WindowProc(HWND window, UINT message, WPARAM w
 }
 
 LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == BringBackMessage()) {
-    if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->BringBack();
-    return 0;
-  }
   switch (message) {
+    case WM_COPYDATA:
+      return TakeLaterStart(*reinterpret_cast<const COPYDATASTRUCT*>(lparam));
     case WM_COMMAND:
       Command(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
       return 0;
@@ -240,6 +240,15 @@ LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM
       break;
   }
   return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// A later start's command line: the window comes back, from the tray too, and the form takes the
+// arguments; the answer tells the later start what came of them.
+LRESULT Win32FormWindow::TakeLaterStart(const COPYDATASTRUCT& data) {
+  const std::optional<std::vector<std::string>> arguments = LaterStartArguments(data, AnsiCharStep);
+  if (!arguments) return 0;
+  if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->BringBack();
+  return LaterStartAnswer(form_.TakeLaterStart(*arguments));
 }
 
 // The control that had the keyboard gets it back when the window is active again, the first in
