@@ -38,6 +38,7 @@ control_text() {
     END {if (!found) print "<none>"}'
 }
 current() { control_text Static right 269 2; }
+umindisp() { control_text Static right 269 25; }
 label5() { control_text Static left 164 76; }
 timeleft() { control_text Static left 253 51; }
 button2() { control_text Button left 6 48; }
@@ -396,8 +397,89 @@ check_window() {
   within 15 recorded "SetSuspendState 1 0 0" || fail "no alarm from the tray: $(cat -A "$record" 2>&1)"
 }
 
+# later_start ARGS...: another start of the program in the session, beside the running one; its
+# exit status in later_status, what it said on standard error in later.err.
+later_start() {
+  later_status=0
+  (cd "$workdir/run" && timeout 30 wine "$program" "$@" </dev/null >"$workdir/later.out" \
+    2>"$workdir/later.err") || later_status=$?
+}
+later_said() { [[ $(tr -d '\r' <"$workdir/later.err") == "$1" ]]; }
+expect_later_start() {
+  [[ $later_status == 0 ]] || fail "the later start ended with $later_status: $(cat "$workdir/later.err")"
+  later_said "$1" || fail "the later start said: $(cat "$workdir/later.err")"
+}
+warning_box() { box_says 'connect immediately to AC-Power or battery will be damaged'; }
+
+# send_no_later_start KIND: a WM_COPYDATA that no later start sends, which the window refuses.
+send_no_later_start() {
+  local answer
+  answer=$(wine "$tools/cellwarden_later_start_sender.exe" "$1" </dev/null | tr -d '\r') ||
+    fail "the window did not answer the message '$1'"
+  [[ $answer == 'answer 0' ]] || fail "the window took the message '$1': $answer"
+}
+
+check_later_start() {
+  set_battery Voltage=12000
+  start_in "$workdir/run" "$program"
+  within 10 shows current 12000 || fail "the first reading is not shown"
+  shows umindisp 9300 || fail "the first monitor does not guard at 9300"
+  local indicator_before
+  indicator_before=$(indicator)
+
+  echo "messages that are no later start's change nothing, not even from the tray"
+  xdotool windowminimize "$window"
+  within 10 icon_docked || fail "no icon docked in the tray"
+  local kind
+  for kind in wrong-tag empty oversized unterminated; do send_no_later_start "$kind"; done
+  window_hidden || fail "the window came out of the tray for a message that is no later start's"
+  click_tray_icon
+  within 10 window_shown || fail "the window does not come out of the tray"
+  window=$(main_window)
+  shows umindisp 9300 || fail "the threshold changed"
+  [[ $(indicator) == "$indicator_before" ]] || fail "the monitor was restarted"
+  inspect_window | grep -q '^Edit|[^|]*|[^|]*|9300$' || fail "the threshold box changed"
+
+  echo "a later start with other settings restarts the monitor with them, from the tray"
+  xdotool windowminimize "$window"
+  within 10 icon_docked || fail "no icon docked in the tray"
+  later_start 11500 1 0 0 1
+  expect_later_start "Cellwarden is already running; it now guards with the settings given"
+  within 10 window_shown || fail "the window does not come out of the tray for the later start"
+  window=$(main_window)
+  [[ $(window_count) == 1 ]] || fail "$(window_count) windows after the later start"
+  shows umindisp 11500 || fail "the new threshold is not shown"
+  indicator_moved_from "$indicator_before" || fail "the monitor was not restarted"
+  import -window root "$workdir/later-start.png"
+  set_battery Voltage=11000
+  within 8 shows button2 'start monitoring' || fail "no alarm at the new threshold"
+  within 10 warning_box || fail "no warning box at the new threshold"
+  close_box
+
+  echo "a later start after the alarm starts a monitor, which raises the next alarm"
+  set_battery Voltage=11800
+  later_start 11500 1 0 0 1
+  expect_later_start "Cellwarden is already running; it was not guarding and now guards again"
+  shows button2 actualize || fail "Button2 does not say 'actualize' for the new monitor"
+  within 8 shows current 11800 || fail "the new monitor does not read"
+  set_battery Voltage=11000
+  within 8 shows button2 'start monitoring' || fail "no alarm from the new monitor"
+  within 10 warning_box || fail "no warning box from the new monitor"
+  close_box
+
+  echo "a start from the menu after the alarm guards again with the window's settings"
+  set_battery Voltage=11900
+  later_start
+  expect_later_start "Cellwarden is already running; it was not guarding and now guards again"
+  shows umindisp 11500 || fail "the window's threshold is not kept"
+  within 8 shows current 11900 || fail "the new monitor does not read"
+  later_start
+  expect_later_start "Cellwarden is already running and guarding; its window was brought to the front"
+  close_program
+}
+
 case $check in
-  readings | late_battery | label5 | log | alarm | hibernation | window) "check_$check" ;;
+  readings | late_battery | label5 | log | alarm | hibernation | window | later_start) "check_$check" ;;
   *) fail "no such check" ;;
 esac
 echo "PASS ($check)"
