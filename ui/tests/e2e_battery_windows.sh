@@ -478,8 +478,67 @@ check_later_start() {
   close_program
 }
 
+# The Unix process that runs the Windows program started as process PID: that one (Wine's loader
+# takes it over) or one it started.
+windows_process_of() {
+  local pid
+  for pid in "$1" $(pgrep -P "$1"); do
+    [[ $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) == *"$(basename "$program")"* ]] &&
+      echo "$pid" && return 0
+  done
+  return 1
+}
+two_windows() { [[ $(window_count) == 2 ]]; }
+
+check_no_answer() {
+  set_battery Voltage=12000
+  start_in "$workdir/run" "$program" 9300 0 0 0 0
+  within 10 shows current 12000 || fail "the first reading is not shown"
+  # Not local: the exit's trap lets it go on.
+  stopped=$(windows_process_of "$program_pid") || fail "no Unix process runs the first start"
+
+  echo "the first guard (process $stopped) stops answering; a later start guards as well"
+  kill -STOP "$stopped"
+  trap 'kill -CONT "$stopped" 2>/dev/null || true' EXIT
+  (cd "$workdir/run" && exec wine "$program" 11500 1 0 0 1 </dev/null >"$workdir/later.out" \
+    2>"$workdir/later.err") &
+  local later_pid=$!
+  within 30 later_said "Cellwarden is already running, but did not answer within 5 s; this start guards as well" ||
+    fail "the later start said: $(cat "$workdir/later.err")"
+  within 30 two_windows || fail "$(window_count) windows, not the later start's beside the first"
+  # The inspector passes over the window that does not answer.
+  within 10 shows umindisp 11500 || fail "the later start's window does not show its threshold"
+  within 10 shows current 12000 || fail "the later start's monitor does not read"
+  window=$(xdotool search --onlyvisible --pid "$later_pid" --name "^${caption//./\\.}\$" | head -n1)
+  set_battery Voltage=11000
+  within 8 shows button2 'start monitoring' || fail "no alarm from the later start's monitor"
+  within 10 warning_box || fail "no warning box from the later start's monitor"
+  import -window root "$workdir/beside-a-stopped-guard.png"
+  close_box
+  kill -0 "$stopped" || fail "the stopped guard ended"
+
+  echo "with the first guard answering again, another start hands its command line to a guard"
+  kill -CONT "$stopped"
+  trap - EXIT
+  later_start
+  [[ $later_status == 0 ]] || fail "the third start ended with $later_status: $(cat "$workdir/later.err")"
+  later_said "Cellwarden is already running and guarding; its window was brought to the front" ||
+    later_said "Cellwarden is already running; it was not guarding and now guards again" ||
+    fail "the third start said: $(cat "$workdir/later.err")"
+  two_windows || fail "$(window_count) windows after the third start"
+  local each
+  for each in $(xdotool search --onlyvisible --name "^${caption//./\\.}\$"); do
+    xdotool windowactivate --sync "$each" >/dev/null 2>&1 || true
+    xdotool key alt+F4
+  done
+  within 10 program_ended || fail "the first guard goes on after its window was closed"
+  within 10 bash -c "! kill -0 $later_pid 2>/dev/null" || fail "the later guard goes on after its window was closed"
+  window=
+}
+
 case $check in
-  readings | late_battery | label5 | log | alarm | hibernation | window | later_start) "check_$check" ;;
+  readings | late_battery | label5 | log | alarm | hibernation | window | later_start | no_answer)
+    "check_$check" ;;
   *) fail "no such check" ;;
 esac
 echo "PASS ($check)"
