@@ -300,6 +300,39 @@ check_alarm() {
   close_program
 }
 
+umin_says() { inspect_window | grep -q "^Edit|.*|$1\$"; }
+# Types TEXT over the threshold box; the window may take the keyboard only after a first click.
+type_threshold() {
+  local rect
+  rect=$(inspect_window | awk -F'|' '$1 == "Edit" {gsub(",", " ", $2); print $2; exit}')
+  [[ -n $rect ]] || return 1
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  # shellcheck disable=SC2086 # the rectangle's four numbers
+  click_at "$window" $rect
+  xdotool key --delay 20 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 50 "$1"
+  within 2 umin_says "$1"
+}
+
+check_refused_threshold() {
+  echo "a threshold the window refuses keeps the running guard, which raises its alarm"
+  set_battery Voltage=12000
+  start_in "$workdir/run" "$program" 9300 1 0 0 0
+  within 10 shows current 12000 || fail "the first reading is not shown"
+  within 20 type_threshold abc || fail "typing did not reach the threshold box"
+  click_control Button 6 48
+  within 10 box_says 'this is no correct voltage!' || fail "no box saying 'this is no correct voltage!'"
+  close_box
+  shows button2 actualize || fail "Button2 no longer says 'actualize'"
+  set_battery Voltage=9000
+  within 15 box_says 'connect immediately to AC-Power or battery will be damaged' ||
+    fail "the guard that went on raised no alarm"
+  shows button2 'start monitoring' || fail "Button2 does not say 'start monitoring'"
+  shows current 9000 || fail "the alarm's reading is not shown"
+  close_box
+  close_program
+}
+
 recorded() { [[ $(tr -d '\r' <"$record" 2>/dev/null) == "$1" ]]; }
 
 check_hibernation() {
@@ -537,8 +570,10 @@ check_no_answer() {
 }
 
 case $check in
-  readings | late_battery | label5 | log | alarm | hibernation | window | later_start | no_answer)
-    "check_$check" ;;
+  readings | late_battery | label5 | log | alarm | refused_threshold | hibernation | window | \
+    later_start | no_answer)
+    "check_$check"
+    ;;
   *) fail "no such check" ;;
 esac
 echo "PASS ($check)"
