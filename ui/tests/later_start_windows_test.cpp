@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/command_line_windows.h"
@@ -91,6 +93,47 @@ TEST(LaterStartAnswer, TellsEachOutcomeAndNoneForARefusal) {
   EXPECT_EQ(LaterStartOutcomeOf(0), std::nullopt) << "a refusal";
   EXPECT_EQ(LaterStartOutcomeOf(6), std::nullopt);
   EXPECT_EQ(LaterStartOutcomeOf(static_cast<DWORD_PTR>(-1)), std::nullopt);
+}
+
+// A window whose every message opens a "box" at once: a start waiting for it hears of the
+// failure, although the window itself answers nothing.
+LRESULT CALLBACK OpensABox(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_COPYDATA) return DefWindowProcA(window, message, wparam, lparam);
+  AnswerWaitingLaterStartBeforeBox();
+  return 0;
+}
+
+TEST(AnswerWaitingLaterStartBeforeBox, AnswersAnotherThreadsMessageWithAFailure) {
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = &OpensABox;
+  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.lpszClassName = "CellwardenTestOpensABox";
+  RegisterClassA(&window_class);
+  const UniqueWindow window(CreateWindowExA(0, window_class.lpszClassName, "", 0, 0, 0, 0, 0,
+                                            HWND_MESSAGE, nullptr, window_class.hInstance,
+                                            nullptr));
+  ASSERT_NE(window.Get(), nullptr);
+  const std::string line = "Cellwarden.exe";
+
+  DWORD_PTR answer = 0;
+  std::atomic<bool> done = false;
+  std::thread later_start([&] {
+    COPYDATASTRUCT data = LaterStartData(line);
+    SendMessageTimeoutA(window.Get(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                        5000, &answer);
+    done = true;
+  });
+  MSG message;
+  while (!done) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_SENDMESSAGE);
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+  later_start.join();
+  EXPECT_EQ(LaterStartOutcomeOf(answer), LaterStartOutcome::kFailed);
+
+  // From the window's own thread nobody waits: the window's answer stands.
+  COPYDATASTRUCT data = LaterStartData(line);
+  EXPECT_EQ(SendMessageA(window.Get(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0);
 }
 
 using ::testing::ElementsAre;
