@@ -511,15 +511,18 @@ check_later_start() {
   close_program
 }
 
-# The Unix process that runs the Windows program started as process PID: that one (Wine's loader
-# takes it over) or one it started.
-windows_process_of() {
-  local pid
-  for pid in "$1" $(pgrep -P "$1"); do
-    [[ $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) == *"$(basename "$program")"* ]] &&
-      echo "$pid" && return 0
+# The Unix process of this prefix that runs the program: a 32-bit one in the process that was
+# started, whose command line begins with the program's path; a 64-bit one in a process that
+# Wine's start.exe makes, to which Wine gives the Windows command line.
+program_process() {
+  local name pid line
+  name=$(basename "$program")
+  for pid in $(pgrep -u "$(id -u)" -f "$name"); do
+    line=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)
+    [[ $line == "$program "* || $line == [A-Z]:\\*"\\$name "* ]] || continue
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -Fqx "WINEPREFIX=$WINEPREFIX" || continue
+    echo "$pid"
   done
-  return 1
 }
 two_windows() { [[ $(window_count) == 2 ]]; }
 
@@ -528,7 +531,8 @@ check_no_answer() {
   start_in "$workdir/run" "$program" 9300 0 0 0 0
   within 10 shows current 12000 || fail "the first reading is not shown"
   # Not local: the exit's trap lets it go on.
-  stopped=$(windows_process_of "$program_pid") || fail "no Unix process runs the first start"
+  stopped=$(program_process)
+  [[ $stopped =~ ^[0-9]+$ ]] || fail "not one Unix process runs the first start: '$stopped'"
 
   echo "the first guard (process $stopped) stops answering; a later start guards as well"
   kill -STOP "$stopped"
