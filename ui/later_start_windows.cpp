@@ -45,7 +45,8 @@ std::optional<LaterStartOutcome> LaterStartOutcomeOf(DWORD_PTR answer) {
 }
 
 void AnswerWaitingLaterStartBeforeBox() {
-  // Only another thread's message is waited for; the window's own controls call directly.
+  // Only another thread's message is waited for; the window's own controls call directly. Another
+  // program that sent the message under way is released as well, which does it no harm.
   if (InSendMessage()) ReplyMessage(LaterStartAnswer(LaterStartOutcome::kFailed));
 }
 
