@@ -200,7 +200,7 @@ LRESULT CALLBACK Win32FormWindow::WindowProc(HWND window, UINT message, WPARAM w
 LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COPYDATA:
-      return TakeLaterStart(*reinterpret_cast<const COPYDATASTRUCT*>(lparam));
+      return TakeLaterStart(reinterpret_cast<const COPYDATASTRUCT*>(lparam));
     case WM_COMMAND:
       Command(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
       return 0;
@@ -244,8 +244,10 @@ LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM
 
 // A later start's command line: the window comes back, from the tray too, and the form takes the
 // arguments; the answer tells the later start what came of them.
-LRESULT Win32FormWindow::TakeLaterStart(const COPYDATASTRUCT& data) {
-  const std::optional<std::vector<std::string>> arguments = LaterStartArguments(data, AnsiCharStep);
+LRESULT Win32FormWindow::TakeLaterStart(const COPYDATASTRUCT* data) {
+  if (data == nullptr) return 0;
+  const std::optional<std::vector<std::string>> arguments =
+      LaterStartArguments(*data, AnsiCharStep);
   if (!arguments) return 0;
   if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->BringBack();
   return LaterStartAnswer(form_.TakeLaterStart(*arguments));

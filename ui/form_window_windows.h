@@ -47,7 +47,7 @@ class Win32FormWindow {
   void Mirror(const ControlView& view);
   void FitLabel(const ControlView& view);
   void Command(int id, int code, HWND control);
-  LRESULT TakeLaterStart(const COPYDATASTRUCT& data);
+  LRESULT TakeLaterStart(const COPYDATASTRUCT* data);
   // True when it gave the keyboard to a control.
   bool KeepFocus(bool activated);
   CoolTrayIcon* TrayIcon() { return form_.TrayIcon(); }

@@ -183,8 +183,9 @@ TEST_F(Win32FormWindowLaterStartTest, TheFormTakesTheArgumentsAndTheAnswerTellsT
   EXPECT_THAT(NewCalls(), ElementsAre("NormalizeWindowIfMinimized", "BringToFront"));
 }
 
-TEST_F(Win32FormWindowLaterStartTest, AWrongTagChangesNothing) {
+TEST_F(Win32FormWindowLaterStartTest, MessagesThatAreNoHandOverChangeNothing) {
   EXPECT_EQ(Send(kLaterStartTag + 1, "Cellwarden.exe 11500 1 0 0 1"), 0);
+  EXPECT_EQ(SendMessageA(window_->Handle(), WM_COPYDATA, 0, 0), 0) << "no data at all";
   EXPECT_THAT(NewCalls(), IsEmpty());
   EXPECT_EQ(world_.form.Umindisp.Text(), "9300");
   EXPECT_EQ(world_.form.Umin.Text(), "9300");
