@@ -300,6 +300,18 @@ check_alarm() {
   close_program
 }
 
+# The window's own boxes are modal: the key goes to the box once it has the keyboard.
+close_modal_box() {
+  local box
+  for _ in 1 2 3; do
+    box=$(xdotool search --onlyvisible --name '^Cellwarden$' | head -n1)
+    [[ -n $box ]] || return 0
+    xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+    xdotool key Return
+    within 5 no_box && return 0
+  done
+  fail "the window's box stays after Return"
+}
 umin_says() { inspect_window | grep -q "^Edit|.*|$1\$"; }
 # Types TEXT over the threshold box; the window may take the keyboard only after a first click.
 type_threshold() {
@@ -322,7 +334,7 @@ check_refused_threshold() {
   within 20 type_threshold abc || fail "typing did not reach the threshold box"
   click_control Button 6 48
   within 10 box_says 'this is no correct voltage!' || fail "no box saying 'this is no correct voltage!'"
-  close_box
+  close_modal_box
   shows button2 actualize || fail "Button2 no longer says 'actualize'"
   set_battery Voltage=9000
   within 15 box_says 'connect immediately to AC-Power or battery will be damaged' ||
