@@ -520,6 +520,19 @@ check_later_start() {
   within 8 shows current 11900 || fail "the new monitor does not read"
   later_start
   expect_later_start "Cellwarden is already running and guarding; its window was brought to the front"
+
+  echo "a later start during another one's restart leaves the monitor to that restart"
+  (cd "$workdir/run" && exec timeout 30 wine "$program" 11600 1 0 0 1 </dev/null \
+    >"$workdir/restarting.out" 2>"$workdir/restarting.err") &
+  local restarting=$!
+  # The threshold box takes the settings before the restart's 2.5 s wait.
+  within 10 umin_says 11600 || fail "the first of the two later starts does not reach the window"
+  later_start 11700 1 0 0 1
+  expect_later_start "Cellwarden is already running and restarting its monitor; its window was brought to the front"
+  wait "$restarting" || fail "the first of the two later starts ended with $?"
+  [[ $(tr -d '\r' <"$workdir/restarting.err") == "Cellwarden is already running; it now guards with the settings given" ]] ||
+    fail "the first of the two later starts said: $(cat "$workdir/restarting.err")"
+  shows umindisp 11600 || fail "the restart under way did not keep its threshold"
   close_program
 }
 
