@@ -477,6 +477,11 @@ check_later_start() {
   within 10 icon_docked || fail "no icon docked in the tray"
   local kind
   for kind in wrong-tag empty oversized unterminated; do send_no_later_start "$kind"; done
+  # A later start whose command line is too long to hand over is refused, and says so.
+  later_start "$(printf '%5000s' 11111)" 1 1 0 1
+  [[ $later_status == 1 ]] || fail "a later start the window refused ended with $later_status"
+  later_said "Cellwarden is already running, but did not take this start's command line" ||
+    fail "a later start the window refused said: $(cat "$workdir/later.err")"
   window_hidden || fail "the window came out of the tray for a message that is no later start's"
   click_tray_icon
   within 10 window_shown || fail "the window does not come out of the tray"
