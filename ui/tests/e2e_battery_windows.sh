@@ -280,6 +280,8 @@ check_alarm() {
     fail "no warning box"
   shows button2 'start monitoring' || fail "Button2 does not say 'start monitoring'"
   shows current 9000 || fail "the alarm's reading is not shown"
+  # For a look at the window with the texts only an alarm brings.
+  import -window root "$workdir/alarm.png"
   # Raised to full volume for the beep, then put back to the full volume a new session starts at.
   [[ $(volume_calls "$workdir/program.log" | tr '\n' ' ') == '1.000000 1.000000 ' ]] ||
     fail "volume set to: $(volume_calls "$workdir/program.log" | tr '\n' ' ')"
@@ -377,6 +379,32 @@ check_hibernation() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;powrprof="
   start_in "$workdir/run" "$program" 9300 0 0 1 1
   expect_told 'hibernation failed, connect to AC-Power: POWRPROF.dll could not be loaded'
+}
+
+# On the charger (the battery's PowerState on line) readings below the threshold raise no alarm
+# and the monitor goes on reading; once the charger is gone, the next one hibernates.
+check_external_power() {
+  local exe
+  exe=$(program_beside recording)
+  export WINEDLLOVERRIDES="mscoree,mshtml=;powrprof=n"
+  rm -f "$record"
+  set_battery Voltage=9000 PowerState=0x1
+  start_in "$workdir/run" "$exe" 9300 0 0 1 0
+  within 10 shows current 9000 || fail "the first reading is not shown"
+  set_battery Voltage=8900
+  within 8 shows current 8900 || fail "the monitor stopped reading on external power"
+  set_battery Voltage=9100
+  within 8 shows current 9100 || fail "the monitor stopped reading on external power"
+  shows button2 actualize || fail "the monitor stopped guarding on external power"
+  [[ ! -s $record ]] || fail "hibernation requested on external power: $(cat -A "$record")"
+  no_box || fail "a box shows on external power"
+
+  set_battery PowerState=0
+  within 8 recorded "SetSuspendState 1 0 0" ||
+    fail "no hibernation once the charger went: $(cat -A "$record" 2>&1)"
+  shows button2 'start monitoring' || fail "Button2 does not say 'start monitoring'"
+  shows current 9100 || fail "the alarm's reading is not shown"
+  close_program
 }
 
 # expect_told TEXT: a box that begins with TEXT, after the alarm.
@@ -604,8 +632,8 @@ check_no_answer() {
 }
 
 case $check in
-  readings | late_battery | label5 | log | alarm | refused_threshold | hibernation | window | \
-    later_start | no_answer)
+  readings | late_battery | label5 | log | alarm | refused_threshold | hibernation | \
+    external_power | window | later_start | no_answer)
     "check_$check"
     ;;
   *) fail "no such check" ;;
