@@ -2,12 +2,14 @@
 #include "ui/form_window_windows.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "ui/command_line_windows.h"
 #include "ui/dpi_scale_windows.h"
 #include "ui/form_font_windows.h"
-#include "ui/session_guard_windows.h"
+#include "ui/later_start_windows.h"
 #include "ui/text_fit.h"
 #include "ui/window_owner_windows.h"
 
@@ -260,11 +262,9 @@ LRESULT CALLBACK Win32FormWindow::WindowProc(HWND window, UINT message, WPARAM w
 }
 
 LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == BringBackMessage()) {
-    if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->BringBack();
-    return 0;
-  }
   switch (message) {
+    case WM_COPYDATA:
+      return TakeLaterStart(reinterpret_cast<const COPYDATASTRUCT*>(lparam));
     case WM_COMMAND:
       Command(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
       return 0;
@@ -307,6 +307,17 @@ LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM
       break;
   }
   return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// A later start's command line: the window comes back, from the tray too, and the form takes the
+// arguments; the answer tells the later start what came of them.
+LRESULT Win32FormWindow::TakeLaterStart(const COPYDATASTRUCT* data) {
+  if (data == nullptr) return 0;
+  const std::optional<std::vector<std::string>> arguments =
+      LaterStartArguments(*data, AnsiCharStep);
+  if (!arguments) return 0;
+  if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->BringBack();
+  return LaterStartAnswer(form_.TakeLaterStart(*arguments));
 }
 
 // The control that had the keyboard gets it back when the window is active again, the first in

@@ -53,6 +53,7 @@ class Win32FormWindow {
   void FitLabel(const ControlView& view);
   void ChangeDpi(UINT dpi, const RECT* suggested);
   void Command(int id, int code, HWND control);
+  LRESULT TakeLaterStart(const COPYDATASTRUCT* data);
   // True when it gave the keyboard to a control.
   bool KeepFocus(bool activated);
   CoolTrayIcon* TrayIcon() { return form_.TrayIcon(); }

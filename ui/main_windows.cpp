@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "monitor/frettchen.h"
@@ -56,18 +57,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   // A second guard would raise a second alarm and hibernation request, and its log would empty
-  // the first one's.
+  // the first one's: a later start hands its command line to the running guard, and guards as
+  // well only when that one does not answer.
   SessionMutex guard;
-  switch (TakeOverOrBringBack(guard, kFormWindowClass)) {
-    case StartOutcome::kGuard:
-      break;
-    case StartOutcome::kBroughtBack:
-      WriteToStandardError("Cellwarden is already running; its window was brought to the front");
-      return 0;
-    case StartOutcome::kNoAnswer:
-      WriteToStandardError("Cellwarden is already running, but its window did not answer");
-      return 1;
-  }
+  if (const std::optional<int> handed_over = StartInSession(guard, kFormWindowClass))
+    return *handed_over;
   const std::string title = ApplicationTitle(ProgramPath());
   auto ui_thread = std::make_shared<Win32UiThread>();
   const MonitorServices services =

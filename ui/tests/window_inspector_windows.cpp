@@ -3,7 +3,8 @@
 // one line a child window in the order the tab key follows:
 //   class|left,top,right,bottom|flags|text
 // with the rectangle in the parent's client coordinates and flags of "tab", "disabled",
-// "checked" and "focus". Exits 1 when no visible top-level window has the given title.
+// "checked" and "focus". Exits 1 when no visible top-level window has the given title. A window
+// whose program does not answer (stopped, say) is passed over for the next one of that title.
 // With --redraw first it has the window and its controls drawn anew whole instead, as a
 // rendering to compare a screenshot with.
 #include <windows.h>
@@ -53,6 +54,28 @@ void PrintChild(HWND parent, HWND child) {
               rect.right, rect.bottom, Flags(child).c_str(), Text(child).c_str());
 }
 
+struct Search {
+  const char* title;
+  HWND found;
+};
+
+bool Answers(HWND window) {
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored) != 0;
+}
+
+BOOL CALLBACK FindAnsweringWindow(HWND window, LPARAM search_address) {
+  auto* search = reinterpret_cast<Search*>(search_address);
+  if (!IsWindowVisible(window)) return TRUE;
+  // Another process's title comes from the system's copy, which asks no program.
+  char title[256] = {};
+  if (GetWindowTextA(window, title, sizeof(title)) == 0 || std::string(title) != search->title)
+    return TRUE;
+  if (!Answers(window)) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,8 +84,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--redraw] TITLE\n", argv[0]);
     return 2;
   }
-  HWND window = FindWindowA(nullptr, argv[argc - 1]);
-  if (window == nullptr || !IsWindowVisible(window)) return 1;
+  Search search{argv[argc - 1], nullptr};
+  EnumWindows(&FindAnsweringWindow, reinterpret_cast<LPARAM>(&search));
+  HWND window = search.found;
+  if (window == nullptr) return 1;
   if (redraw) {
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
