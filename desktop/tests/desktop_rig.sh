@@ -58,6 +58,18 @@ check_program_runs() {
   grep -Eqx 'voltage\|1[0-9]{4}' <<<"$texts" || fail "no reading of the demo battery in:"$'\n'"$texts"
 }
 
+# The program where it was installed, on a machine without a battery, names the folder it read
+# and nothing else: the demo it offers from a build folder is not there to run.
+check_no_battery_message() {
+  local program=$1 folder said
+  folder=$(mktemp -d)
+  said=$("$TOOLS_DIR/with-xvfb.sh" "$TESTS_DIR/no_battery_message.sh" "$program" "$folder" 2>&1 ||
+    true)
+  rm -rf "$folder"
+  [[ $said == "No battery found in $folder" ]] ||
+    fail "the program from $program without a battery says:"$'\n'"$said"
+}
+
 finish() {
   if [[ $failures -eq 0 ]]; then
     echo "passed"
