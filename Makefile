@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 .NOTPARALLEL:
 
 .PHONY: deps deps-program deps-windows build build-program run demo package test windows fuzz \
-	check-fuzz bench format format-check
+	check-fuzz bench screenshots format format-check
 
 # Every package list (tools/packages/*.txt).
 deps:
@@ -54,6 +54,11 @@ windows: deps-windows build-win32 build-win64
 # beside a minimal Qt program's, the Windows programs' size and imports.
 bench: deps build-bench
 	bench/run_bench.py
+
+# The pictures of both windows in the README (docs/window-*.png), each on a battery of the
+# project's own: the Linux program under icewm, the 32-bit Windows one on Wine's virtual desktop.
+screenshots: deps build build-win32
+	tools/screenshots.sh build/linux build/win32 docs
 
 # The fuzz targets, each from the seeds in its folder's fuzz/corpus plus what earlier runs found
 # (build/fuzz/corpus). The test step gives each a short while; `make fuzz` runs them for longer.
