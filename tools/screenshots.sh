@@ -11,7 +11,9 @@
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
+# shellcheck source=need.sh
 . "$here/need.sh"
+# shellcheck source=within.sh
 . "$here/within.sh"
 caption='Cellwarden v1.2'
 arguments=(9300 1 0 0 0)
