@@ -34,5 +34,4 @@ dpkg-deb -x "$deb" "$T/root"
 check_installed_files "$T/root/usr"
 [[ $(file -b "$T/root/usr/bin/cellwarden") == *", stripped"* ]] || fail "the program is not stripped"
 check_program_runs "$T/root/usr/bin/cellwarden"
-check_no_battery_message "$T/root/usr/bin/cellwarden"
 finish

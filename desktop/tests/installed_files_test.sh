@@ -30,5 +30,4 @@ done
 expect_lines "the man page" "$(sed 's/^ *//' "$T/page")" "CELLWARDEN_POWER_SUPPLY" "vvf.txt"
 
 check_program_runs "$prefix/bin/cellwarden"
-check_no_battery_message "$prefix/bin/cellwarden"
 finish

@@ -14,8 +14,8 @@ T=$(mktemp -d)
 mkdir -m 700 "$T/run"
 (cd "$T" && exec env CELLWARDEN_POWER_SUPPLY="$2" XDG_RUNTIME_DIR="$T/run" "$program") \
   </dev/null >/dev/null 2>"$T/err" &
-program=$!
-trap 'kill "$program" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$T"' EXIT
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$T"' EXIT
 
 said_it() { grep -q '^No battery found' "$T/err"; }
 within 30 said_it || echo "no_battery_message.sh: no word of a missing battery within 30 s" >&2
