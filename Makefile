@@ -50,8 +50,8 @@ test: deps
 
 windows: deps-windows build-win32 build-win64
 
-# The figures in docs/benchmarks.md (a few minutes): the reading chain, the program's running costs
-# beside a minimal Qt program's, the Windows programs' size and imports.
+# The figures of docs/benchmarks.md (a few minutes): the reading chain, the program's running
+# costs beside a minimal Qt program's, the Windows programs' size and imports.
 bench: deps build-bench
 	bench/run_bench.py
 
