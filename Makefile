@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 .NOTPARALLEL:
 
 .PHONY: deps deps-program deps-windows build build-program run demo package test windows \
-	windows-zip fuzz check-fuzz bench format format-check
+	windows-zip fuzz check-fuzz bench screenshots format format-check
 
 # Every package list (tools/packages/*.txt).
 deps:
@@ -58,10 +58,15 @@ windows-zip: windows
 	cd build/win32 && cpack -G ZIP
 	cd build/win64 && cpack -G ZIP
 
-# The figures in the README (a few minutes): the reading chain, the program's running costs
-# beside a minimal Qt program's, the Windows programs' size and imports.
+# The figures of docs/benchmarks.md (a few minutes): the reading chain, the program's running
+# costs beside a minimal Qt program's, the Windows programs' size and imports.
 bench: deps build-bench
 	bench/run_bench.py
+
+# The pictures of both windows in the README (docs/window-*.png), each on a battery of the
+# project's own: the Linux program under icewm, the 32-bit Windows one on Wine's virtual desktop.
+screenshots: deps build build-win32
+	tools/screenshots.sh build/linux build/win32 docs
 
 # The fuzz targets, each from the seeds in its folder's fuzz/corpus plus what earlier runs found
 # (build/fuzz/corpus). The test step gives each a short while; `make fuzz` runs them for longer.

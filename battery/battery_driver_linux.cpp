@@ -5,9 +5,13 @@
 
 namespace cellwarden::battery {
 
-std::unique_ptr<BatteryDriver> BatteryDriver::Create() {
+std::string PowerSupplyRoot() {
   const char* root = std::getenv(kPowerSupplyRootVariable);
-  return std::make_unique<PowerSupplyDriver>(root && *root ? root : kDefaultPowerSupplyRoot);
+  return root && *root ? root : kDefaultPowerSupplyRoot;
+}
+
+std::unique_ptr<BatteryDriver> BatteryDriver::Create() {
+  return std::make_unique<PowerSupplyDriver>(PowerSupplyRoot());
 }
 
 }  // namespace cellwarden::battery

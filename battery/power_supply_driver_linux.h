@@ -11,6 +11,10 @@ namespace cellwarden::battery {
 inline constexpr const char* kPowerSupplyRootVariable = "CELLWARDEN_POWER_SUPPLY";
 inline constexpr const char* kDefaultPowerSupplyRoot = "/sys/class/power_supply";
 
+// The folder the program's driver reads: the variable's value when it is set and not empty,
+// otherwise the kernel's.
+std::string PowerSupplyRoot();
+
 // The battery driver over the kernel's power_supply class below `root`. A device path is the
 // directory of one supply; its open descriptor is the device handle.
 class PowerSupplyDriver final : public BatteryDriver {

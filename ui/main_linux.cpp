@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "battery/battery_queries.h"
+#include "battery/power_supply_driver_linux.h"
 #include "monitor/frettchen.h"
 #include "ui/application_title.h"
 #include "ui/caret_rest_linux.h"
@@ -22,6 +25,7 @@
 #include "ui/session_guard_linux.h"
 #include "ui/tray_icon_linux.h"
 #include "ui/ui_post_linux.h"
+#include "ui/usage.h"
 
 namespace {
 
@@ -34,13 +38,26 @@ std::string ProgramFilePath(const char* argv0) {
   return failed ? std::string(argv0) : file.string();
 }
 
+// A program that lies in a build folder: its developer can run the demo battery from there.
+bool RunsFromABuildFolder() {
+  std::error_code failed;
+  const std::filesystem::path file = std::filesystem::read_symlink("/proc/self/exe", failed);
+  return !failed && std::filesystem::exists(file.parent_path() / "CMakeCache.txt", failed);
+}
+
 // A machine without a battery would only show a window whose readings never come.
 void SayWhenNoBatteryIsFound(battery::BatteryDriver& driver) {
   std::string path;
   battery::FindBatteryPath(driver, path);
   if (!path.empty()) return;
-  std::cerr << "No battery found. To watch the program with a demo battery, run: make demo"
-            << std::endl;
+  std::cerr << "No battery found in " << battery::PowerSupplyRoot();
+  if (RunsFromABuildFolder()) std::cerr << "; to watch it with a demo battery, run: make demo";
+  std::cerr << std::endl;
+}
+
+// False when the text could not be written (a closed or full standard output).
+bool PrintedOnStandardOutput(const std::string& text) {
+  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
 }
 
 QIcon ProgramIcon() {
@@ -54,6 +71,10 @@ QIcon ProgramIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before any window is made, so also where no display can be opened.
+  if (const std::optional<std::string> text = ui::TextAskedFor(ui::ArgumentsFromArgv(argc, argv))) {
+    return PrintedOnStandardOutput(*text) ? 0 : 1;
+  }
   std::setlocale(LC_ALL, "");
   const std::vector<std::string> arguments = ui::ArgumentsFromArgv(argc, argv);
   const std::string title = ui::ApplicationTitle(ProgramFilePath(argv[0]));

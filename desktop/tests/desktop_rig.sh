@@ -50,13 +50,27 @@ check_installed_files() {
   done
 }
 
-# The installed program runs from where it was installed, on the demo battery.
+# The installed program runs from where it was installed, on the demo battery; without a battery
+# it names the folder it read.
 check_program_runs() {
   local program=$1 texts
   texts=$(window_texts "$program" 11500 1 0 0 0)
   expect_lines "the program from $program" "$texts" "program|$program" "label|11500|enabled" \
     "capacity|41340 mWh - 86.12%"
   grep -Eqx 'voltage\|1[0-9]{4}' <<<"$texts" || fail "no reading of the demo battery in:"$'\n'"$texts"
+  check_no_battery_message "$program"
+}
+
+# The program where it was installed, on a machine without a battery, names the folder it read
+# and nothing else: the demo it offers from a build folder is not there to run.
+check_no_battery_message() {
+  local program=$1 folder said
+  folder=$(mktemp -d)
+  said=$("$TOOLS_DIR/with-xvfb.sh" "$TESTS_DIR/no_battery_message.sh" "$program" "$folder" 2>&1 ||
+    true)
+  rm -rf "$folder"
+  [[ $(grep '^No battery found' <<<"$said") == "No battery found in $folder" ]] ||
+    fail "the program from $program without a battery says:"$'\n'"$said"
 }
 
 finish() {
