@@ -10,6 +10,7 @@
 
 #include "battery/battery_queries.h"
 #include "monitor/frettchen.h"
+#include "monitor/journal.h"
 #include "ui/application_title.h"
 #include "ui/caret_rest_linux.h"
 #include "ui/command_line.h"
@@ -50,6 +51,31 @@ QIcon ProgramIcon() {
   return icon;
 }
 
+// A later start hands its arguments to the running guard and ends, saying what that one did. One
+// that gets no answer guards as well: two guards for a while are better than none.
+bool HandedOverToRunningGuard(ui::SessionGuard& guard, const std::vector<std::string>& arguments) {
+  const ui::SessionGuard::HandOver hand_over = guard.TakeOverOrHandOver(arguments);
+  switch (hand_over.outcome) {
+    case ui::SessionGuard::Outcome::kGuard:
+      return false;
+    case ui::SessionGuard::Outcome::kHandedOver:
+      if (hand_over.arguments_dropped) {
+        std::cerr << "Cellwarden: the arguments are too long to hand over; the running guard was "
+                     "asked without them"
+                  << std::endl;
+      }
+      std::cerr << ui::LaterStartLine(hand_over.answer) << std::endl;
+      return true;
+    case ui::SessionGuard::Outcome::kNoAnswer:
+      break;
+  }
+  const std::string line =
+      "Cellwarden is already running, but did not answer within 5 s; this start guards as well";
+  std::cerr << line << std::endl;
+  Journal::CreateForPlatform()->Record(JournalPriority::kWarning, line);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,18 +93,8 @@ int main(int argc, char** argv) {
 
   // A second guard would raise a second alarm and hibernation request, and its log would empty
   // the first one's.
-  ui::SessionGuard guard(ui::SessionGuard::RuntimeFolder());
-  switch (guard.TakeOverOrBringBack()) {
-    case ui::SessionGuard::Outcome::kGuard:
-      break;
-    case ui::SessionGuard::Outcome::kBroughtBack:
-      std::cerr << "Cellwarden is already running; its window was brought to the front"
-                << std::endl;
-      return 0;
-    case ui::SessionGuard::Outcome::kNoAnswer:
-      std::cerr << "Cellwarden is already running, but its window did not answer" << std::endl;
-      return 1;
-  }
+  ui::SessionGuard guard(ui::SessionGuard::RuntimeFolder(), ui::SessionGuard::KeyOfThisSession());
+  if (HandedOverToRunningGuard(guard, arguments)) return 0;
   const QIcon icon = ProgramIcon();
   QApplication::setWindowIcon(icon);
   const ui::CaretRest caret_rest;
@@ -99,8 +115,9 @@ int main(int argc, char** argv) {
   window.Bind(form, *services.regional->Current());
   form.FormCreate(arguments);
   if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray.ConnectTo(*tray_icon);
-  guard.ServeLaterStarts([&form] {
+  guard.ServeLaterStarts([&form](const std::vector<std::string>& later_arguments) {
     if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray_icon->BringBack();
+    return form.TakeLaterStart(later_arguments);
   });
   window.show();
 
