@@ -57,6 +57,8 @@ class SessionGuard {
   // guard's.
   void ServeLaterStarts(TakeLaterStart take);
 
+  const QString& SocketPath() const { return socket_path_; }
+
   // The user's runtime folder ($XDG_RUNTIME_DIR, or Qt's stand-in for it).
   static QString RuntimeFolder();
   // The key of this process's login session, from its environment.
