@@ -167,13 +167,28 @@ stopped-guard)
   mock ClearCalls >/dev/null
   kill -STOP "$PROGRAM_PID"
   FIRST_PID=$PROGRAM_PID
-  start_program second 11500 0 0 1 1
-  said_no_answer() {
-    grep -Fqx "Cellwarden is already running, but did not answer within 5 s; this start guards as well" \
-      "$T/second.log"
-  }
+  # What the second start records in the journal, where a stand-in for the journal can be made.
+  JOURNAL=$T/journal.txt
+  JOURNAL_RIG=("$RIG_TOOLS/with-journal.sh" "$JOURNAL")
+  if ! unshare -m true 2>/dev/null; then
+    echo "note: the journal is not read here: no mount namespace can be made"
+    JOURNAL_RIG=()
+  fi
+  cd "$T/work"
+  start second "${JOURNAL_RIG[@]}" env CELLWARDEN_POWER_SUPPLY="$T/power_supply" \
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$PROGRAM" 11500 0 0 1 1
+  PROGRAM_PID=$STARTED
+  cd "$T"
+  NO_ANSWER="Cellwarden is already running, but did not answer within 5 s; this start guards as well"
+  said_no_answer() { grep -Fqx "$NO_ANSWER" "$T/second.log"; }
   wait_for "the second start to say it guards as well" said_no_answer
   echo "ok: the second start said it guards as well"
+  if [ ${#JOURNAL_RIG[@]} -gt 0 ]; then
+    # Priority 4: a warning.
+    journal_has_warning() { grep -Fqx "4 $NO_ANSWER" "$JOURNAL"; }
+    wait_for "the warning in the journal" journal_has_warning
+    echo "ok: the journal has the warning"
+  fi
   own_window() { xdotool search --onlyvisible --pid "$PROGRAM_PID" --name "^$CAPTION\$" || true; }
   wait_for "the second start's own window" found own_window
   keep_shot_of "$(own_window | head -n 1)"
