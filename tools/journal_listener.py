@@ -6,11 +6,23 @@ journal's native protocol, and writes each as one line "<PRIORITY> <MESSAGE>" to
   journal_listener.py SOCKET FILE
 
 Only text fields are read (KEY=value lines); an entry sent in binary form (a value holding a
-newline) is written as far as it is text. Runs until it is ended.
+newline) is written as far as it is text. Ends with the process that started it, so that it
+never outlives a test (nor holds its output open).
 """
+import ctypes
 import os
+import signal
 import socket
 import sys
+
+PR_SET_PDEATHSIG = 1
+
+
+def end_with_parent():
+    parent = os.getppid()
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    if os.getppid() != parent:  # gone already, before the request took hold
+        sys.exit(0)
 
 
 def fields(entry):
@@ -23,6 +35,7 @@ def fields(entry):
 
 
 def main():
+    end_with_parent()
     path, out = sys.argv[1], sys.argv[2]
     listener = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
     listener.bind(path)

@@ -20,6 +20,7 @@ shift 2
 # them paths of its own.
 mount -t tmpfs -o size=1m,mode=755 cellwarden-journal /run
 mkdir -p /run/systemd/journal
+# The listener ends with CMD, which takes this process over.
 /usr/bin/python3 "$here/journal_listener.py" /run/systemd/journal/socket "$journal" </dev/null &
 listener=$!
 if ! up_within 5 "$listener" test -S /run/systemd/journal/socket; then
