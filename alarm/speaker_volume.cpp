@@ -26,7 +26,7 @@ MuteControl FindSpeakerMuteControl(Mixer& mixer, MessageBoxService& boxes,
   uint32_t line_id = 0;
   if (mute.device->GetLineInfo(kComponentTypeSpeakers, line_id) != kMixerOk) return mute;
   if (mute.device->GetLineControl(line_id, kControlTypeMute, mute.control_id) != kMixerOk) {
-    boxes.Show(missing_text);
+    boxes.ShowWithoutWaiting(missing_text);
     return mute;
   }
   mute.found = true;
@@ -65,7 +65,7 @@ bool GetSpeakerMute(Mixer& mixer, MessageBoxService& boxes) {
   if (!mute.found) return false;
   uint32_t value = 0;
   if (mute.device->GetControlDetails(mute.control_id, value) != kMixerOk) {
-    boxes.Show("SetControlDetails   Error");
+    boxes.ShowWithoutWaiting("SetControlDetails   Error");
     return false;
   }
   return value != 0;
@@ -75,7 +75,7 @@ void SetSpeakerMute(Mixer& mixer, MessageBoxService& boxes, bool muted) {
   MuteControl mute = FindSpeakerMuteControl(mixer, boxes, "GetLineInfo Error");
   if (!mute.found) return;
   if (mute.device->SetControlDetails(mute.control_id, muted ? 1 : 0) != kMixerOk) {
-    boxes.Show("SetControlDetails Error");
+    boxes.ShowWithoutWaiting("SetControlDetails Error");
   }
 }
 

@@ -25,7 +25,8 @@ uint16_t GetMasterVolume(MixerDevice& mixer);
 void SetMasterVolume(MixerDevice& mixer, uint16_t volume);
 
 // Whether the speakers of mixer device 0 are muted; false whenever that cannot be told. A missing
-// mute control or a failed read is shown in a box, and the routine returns once it is closed.
+// mute control or a failed read is shown in a box that the routine does not wait for: the loud
+// beep, the volume's return and the hibernation behind them must not wait on the user.
 bool GetSpeakerMute(Mixer& mixer, MessageBoxService& boxes);
 // Never throws; failures are shown as in GetSpeakerMute.
 void SetSpeakerMute(Mixer& mixer, MessageBoxService& boxes, bool muted);

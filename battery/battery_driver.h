@@ -17,6 +17,19 @@ struct BatteryInformation {
   uint32_t designed_capacity = 0;
 };
 
+// Where the system draws its power from, as the battery's status query reports it.
+enum class PowerSource {
+  kBattery,   // also whenever the state cannot be read: an alarm must never be lost to it
+  kExternal,  // a charger, docking station or UPS
+};
+
+// What the status query reports, in one answer so that a reading and its power state belong to
+// the same moment.
+struct BatteryStatus {
+  uint32_t voltage = kUnknownVoltage;  // mV; kUnknownVoltage when the driver does not know it
+  PowerSource power_source = PowerSource::kBattery;
+};
+
 // An open handle on one battery device. Destroying it closes the handle.
 class BatteryDevice {
  public:
@@ -24,9 +37,8 @@ class BatteryDevice {
 
   // The tag of the battery now in the slot, asked for without waiting; nullopt when refused.
   virtual std::optional<uint32_t> QueryTag() = 0;
-  // The present voltage in mV (kUnknownVoltage when the driver does not know it); nullopt when
-  // the status query is refused.
-  virtual std::optional<uint32_t> QueryVoltage(uint32_t tag) = 0;
+  // The present voltage and power source; nullopt when the status query is refused.
+  virtual std::optional<BatteryStatus> QueryStatus(uint32_t tag) = 0;
   // Full-charge and design capacity; nullopt when the information query is refused.
   virtual std::optional<BatteryInformation> QueryInformation(uint32_t tag) = 0;
 };

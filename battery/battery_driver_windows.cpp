@@ -23,6 +23,15 @@ static_assert(IOCTL_BATTERY_QUERY_INFORMATION == 0x294044);
 static_assert(IOCTL_BATTERY_QUERY_STATUS == 0x29404C);
 static_assert(BATTERY_UNKNOWN_VOLTAGE == kUnknownVoltage);
 static_assert(BATTERY_UNKNOWN_CAPACITY == kUnknownCapacity);
+static_assert(BATTERY_POWER_ON_LINE == 0x1 && BATTERY_CHARGING == 0x4);
+
+// The battery's own word for an outside supply: on line, or being charged, which needs one.
+// Every other state (discharging, critical, none at all) is battery power.
+constexpr ULONG kExternalPowerStates = BATTERY_POWER_ON_LINE | BATTERY_CHARGING;
+
+PowerSource PowerSourceOf(ULONG power_state) {
+  return (power_state & kExternalPowerStates) != 0 ? PowerSource::kExternal : PowerSource::kBattery;
+}
 
 // The records as the battery class driver and SetupAPI exchange them; a header that packed them
 // differently would make every query fail or read the wrong field. The battery class records
@@ -78,12 +87,12 @@ class BatteryClassDevice final : public BatteryDevice {
     return tag;
   }
 
-  std::optional<uint32_t> QueryVoltage(uint32_t tag) override {
+  std::optional<BatteryStatus> QueryStatus(uint32_t tag) override {
     BATTERY_WAIT_STATUS wait{};  // a zero timeout asks for the present status
     wait.BatteryTag = tag;
     BATTERY_STATUS status{};
     if (!Control(IOCTL_BATTERY_QUERY_STATUS, wait, status)) return std::nullopt;
-    return status.Voltage;
+    return BatteryStatus{status.Voltage, PowerSourceOf(status.PowerState)};
   }
 
   std::optional<BatteryInformation> QueryInformation(uint32_t tag) override {

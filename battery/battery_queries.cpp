@@ -27,11 +27,13 @@ std::optional<TaggedDevice> OpenAndTag(BatteryDriver& driver) {
 
 void FindBatteryPath(BatteryDriver& driver, std::string& path) { path = driver.FirstBatteryPath(); }
 
-void ReadVoltageText(BatteryDriver& driver, std::string& voltage_text) {
+PowerSource ReadVoltageText(BatteryDriver& driver, std::string& voltage_text) {
   std::optional<TaggedDevice> battery = OpenAndTag(driver);
-  if (!battery) return;
-  const std::optional<uint32_t> voltage = battery->device->QueryVoltage(battery->tag);
-  if (voltage) voltage_text = std::to_string(*voltage);
+  if (!battery) return PowerSource::kBattery;
+  const std::optional<BatteryStatus> status = battery->device->QueryStatus(battery->tag);
+  if (!status) return PowerSource::kBattery;
+  voltage_text = std::to_string(status->voltage);
+  return status->power_source;
 }
 
 void ReadCapacityText(BatteryDriver& driver, std::string& capacity_text,

@@ -10,8 +10,9 @@ namespace cellwarden::battery {
 void FindBatteryPath(BatteryDriver& driver, std::string& path);
 
 // On success replaces `voltage_text` with the present voltage in mV as unsigned decimal digits;
-// on any failure leaves it exactly as it was, so the last good reading stands.
-void ReadVoltageText(BatteryDriver& driver, std::string& voltage_text);
+// on any failure leaves it exactly as it was, so the last good reading stands. Returns the power
+// source the same status query reported, and PowerSource::kBattery after any failure.
+PowerSource ReadVoltageText(BatteryDriver& driver, std::string& voltage_text);
 
 // On success replaces `capacity_text` with "<full> mWh - <percentage>%". A refused information
 // query puts `label_text` (what the capacity label shows now) there instead; an earlier failure

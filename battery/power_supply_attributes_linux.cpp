@@ -115,6 +115,16 @@ uint32_t BatteryVoltage(const AttributeReader& read) {
   return Millivolts(read, "voltage_avg").value_or(kUnknownVoltage);
 }
 
+bool IsOnlineExternalSupply(const AttributeReader& read) {
+  if (AttributeNumber(read, "online") != uint64_t{1}) return false;
+  const AttributeText type = read("type");
+  if (!type) return false;
+  const std::string_view name = WithoutTrailingSpace(*type);
+  return name == "Mains" || name == "USB" || name == "UPS";
+}
+
+bool IsCharging(const AttributeReader& read) { return AttributeIs(read, "status", "Charging"); }
+
 BatteryInformation BatteryCapacities(const AttributeReader& read) {
   return BatteryInformation{Capacity(read, "energy_full", "charge_full"),
                             Capacity(read, "energy_full_design", "charge_full_design")};

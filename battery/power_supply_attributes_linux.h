@@ -33,6 +33,13 @@ uint32_t BatteryTag(const AttributeReader& read);
 // on a battery that is fine.
 uint32_t BatteryVoltage(const AttributeReader& read);
 
+// A supply that powers the system from outside now: `online` reads 1 and its type is Mains, USB
+// or UPS. A missing or unreadable attribute, and any other value, say it does not.
+bool IsOnlineExternalSupply(const AttributeReader& read);
+
+// The battery's `status` reads "Charging", which it can only be from an outside supply.
+bool IsCharging(const AttributeReader& read);
+
 // Full-charge and design capacity in mWh (fractions dropped), each from energy_* or, failing
 // that, charge_* at the first of the minimum design, maximum design and present voltage that is
 // above 1 V. A capacity that cannot be had, or that the driver's 32 bits cannot hold, is

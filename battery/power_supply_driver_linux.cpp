@@ -11,9 +11,22 @@
 namespace cellwarden::battery {
 namespace {
 
+// Any supply under `root` that powers the system from outside now. A class that cannot be read
+// tells of none, so the monitor counts it as battery power.
+bool ExternalSupplyOnline(const std::string& root) {
+  const UniqueFd class_directory = OpenDirectory(root);
+  if (!class_directory.Valid()) return false;
+  for (const std::string& name : EntryNames(class_directory.Get())) {
+    const UniqueFd supply = OpenDirectoryAt(class_directory.Get(), name);
+    if (supply.Valid() && IsOnlineExternalSupply(AttributesOf(supply.Get()))) return true;
+  }
+  return false;
+}
+
 class PowerSupplyDevice final : public BatteryDevice {
  public:
-  explicit PowerSupplyDevice(UniqueFd directory) : directory_(std::move(directory)) {}
+  PowerSupplyDevice(UniqueFd directory, std::string root)
+      : directory_(std::move(directory)), root_(std::move(root)) {}
 
   std::optional<uint32_t> QueryTag() override {
     const AttributeReader read = AttributesOf(directory_.Get());
@@ -21,10 +34,12 @@ class PowerSupplyDevice final : public BatteryDevice {
     return BatteryTag(read);
   }
 
-  std::optional<uint32_t> QueryVoltage(uint32_t tag) override {
+  std::optional<BatteryStatus> QueryStatus(uint32_t tag) override {
     const AttributeReader read = AttributesOf(directory_.Get());
     if (!Holds(read, tag)) return std::nullopt;
-    return BatteryVoltage(read);
+    const bool external = IsCharging(read) || ExternalSupplyOnline(root_);
+    return BatteryStatus{BatteryVoltage(read),
+                         external ? PowerSource::kExternal : PowerSource::kBattery};
   }
 
   std::optional<BatteryInformation> QueryInformation(uint32_t tag) override {
@@ -40,6 +55,7 @@ class PowerSupplyDevice final : public BatteryDevice {
   }
 
   UniqueFd directory_;
+  const std::string root_;  // the class the battery belongs to, where its chargers are
 };
 
 }  // namespace
@@ -63,7 +79,7 @@ std::string PowerSupplyDriver::FirstBatteryPath() {
 std::unique_ptr<BatteryDevice> PowerSupplyDriver::Open(const std::string& path) {
   UniqueFd directory = OpenDirectory(path);
   if (!directory.Valid()) return nullptr;
-  return std::make_unique<PowerSupplyDevice>(std::move(directory));
+  return std::make_unique<PowerSupplyDevice>(std::move(directory), root_);
 }
 
 }  // namespace cellwarden::battery

@@ -146,7 +146,8 @@ void Frettchen::Record(JournalPriority priority, const std::string& line) {
 }
 
 void Frettchen::Cycle() {
-  battery::ReadVoltageText(*services_.battery, voltage_text_);
+  const battery::PowerSource power_source =
+      battery::ReadVoltageText(*services_.battery, voltage_text_);
   const std::optional<int32_t> voltage = TryParseIntegerText(voltage_text_);
   if (!voltage) {
     // No reading yet, or the driver does not know the voltage: nothing to compare, estimate or
@@ -159,9 +160,12 @@ void Frettchen::Cycle() {
   } else {
     TakeLaterReading(*voltage);
   }
-  if (*voltage < settings_.threshold_mv) {
+  if (*voltage < settings_.threshold_mv && power_source == battery::PowerSource::kBattery) {
     RaiseAlarm();
   } else {
+    // On external power a low battery is charging or worn, not being drained: the monitor goes
+    // on reading, and the first low reading on battery power raises the alarm.
+    if (*voltage < settings_.threshold_mv) NoteAlarmHeldBack();
     ShowOnUi(display_.current, voltage_text_);
     services_.pauser->TimedPause(kReadingInterval);
   }
@@ -202,6 +206,12 @@ void Frettchen::TakeLaterReading(int32_t voltage) {
 
 void Frettchen::WriteLog(LogWriter::Line line) {
   if (!log_writer_.Write(std::move(line))) logging_ = false;
+}
+
+void Frettchen::NoteAlarmHeldBack() {
+  if (alarm_held_back_) return;  // once a run: a plugged-in laptop would fill the journal
+  alarm_held_back_ = true;
+  Record(JournalPriority::kNotice, AlarmHeldBackLine(voltage_text_, settings_));
 }
 
 void Frettchen::RaiseAlarm() {

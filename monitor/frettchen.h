@@ -49,7 +49,8 @@ struct MonitorServices {
 };
 
 // One monitoring run: reads the battery every five seconds, keeps the window's labels current,
-// and raises the alarm once on the first reading below the threshold, then ends.
+// and raises the alarm once on the first reading below the threshold taken on battery power,
+// then ends.
 class Frettchen {
  public:
   // On the UI thread: fills the capacity label, then starts the monitor thread.
@@ -78,6 +79,8 @@ class Frettchen {
   void TakeFirstReading(int32_t voltage);
   void TakeLaterReading(int32_t voltage);
   void RaiseAlarm();
+  // Records, once a run, that a low reading raised no alarm as the system is on external power.
+  void NoteAlarmHeldBack();
   // Requests hibernation and tells the user when the system did not take the request.
   void Hibernate();
   void SoundAlarm();
@@ -99,6 +102,7 @@ class Frettchen {
   std::string voltage_text_;
   bool logging_;  // cleared for good when the log cannot be written
   bool first_ = true;
+  bool alarm_held_back_ = false;
   int32_t u0_ = 0;
   double t0_ = 0;
   double time_left_ = 0;

@@ -36,6 +36,11 @@ std::string AlarmLine(const std::string& voltage_text, const MonitorSettings& se
          Threshold(settings) + "; actions: " + AlarmActions(settings);
 }
 
+std::string AlarmHeldBackLine(const std::string& voltage_text, const MonitorSettings& settings) {
+  return "no alarm on external power: battery at " + voltage_text + " mV, below the threshold of " +
+         Threshold(settings) + "; the alarm comes with the first such reading on battery power";
+}
+
 std::string HibernationLine(bool forced, bool accepted, const std::string& reason) {
   const std::string request = forced ? "forced hibernation request" : "hibernation request";
   if (accepted) return request + " accepted by the system";

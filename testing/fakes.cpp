@@ -31,17 +31,22 @@ class FakeBatteryDriver::Device final : public battery::BatteryDevice {
     return driver_.battery_.tag;
   }
 
-  std::optional<uint32_t> QueryVoltage(uint32_t tag) override {
+  std::optional<battery::BatteryStatus> QueryStatus(uint32_t tag) override {
     std::lock_guard lock(driver_.mutex_);
-    ++driver_.voltage_queries_;
+    ++driver_.status_queries_;
     if (driver_.battery_.status_query_throws) throw std::runtime_error("status query failed");
     auto& voltages = driver_.battery_.voltages;
+    auto& power_sources = driver_.battery_.power_sources;
     if (!driver_.battery_.present || tag != driver_.battery_.tag || voltages.empty()) {
       return std::nullopt;
     }
     const std::optional<uint32_t> voltage = voltages.front();
     if (voltages.size() > 1) voltages.pop_front();
-    return voltage;
+    const battery::PowerSource power_source =
+        power_sources.empty() ? battery::PowerSource::kBattery : power_sources.front();
+    if (power_sources.size() > 1) power_sources.pop_front();
+    if (!voltage) return std::nullopt;
+    return battery::BatteryStatus{*voltage, power_source};
   }
 
   std::optional<battery::BatteryInformation> QueryInformation(uint32_t tag) override {
@@ -78,9 +83,9 @@ int FakeBatteryDriver::OpenHandles() const {
   return open_handles_;
 }
 
-int FakeBatteryDriver::VoltageQueries() const {
+int FakeBatteryDriver::StatusQueries() const {
   std::lock_guard lock(mutex_);
-  return voltage_queries_;
+  return status_queries_;
 }
 
 double FakeClock::Now() {

@@ -39,13 +39,15 @@ struct FakeBattery {
   bool tags = true;
   uint32_t tag = 1;
   std::deque<std::optional<uint32_t>> voltages{12000};
+  std::deque<battery::PowerSource> power_sources{battery::PowerSource::kBattery};
   bool status_query_throws = false;  // as a driver call that fails unexpectedly
   std::optional<battery::BatteryInformation> information =
       battery::BatteryInformation{41340, 48000};
 };
 
-// A battery driver that answers from a script. Each status query takes the next voltage of the
-// script; the last one repeats when the script runs out. nullopt in the script is a refused query.
+// A battery driver that answers from a script. Each status query takes the next voltage and the
+// next power source of their scripts; the last one of each repeats when its script runs out.
+// nullopt in the voltages is a refused query.
 class FakeBatteryDriver final : public battery::BatteryDriver {
  public:
   explicit FakeBatteryDriver(FakeBattery battery = {});
@@ -56,15 +58,15 @@ class FakeBatteryDriver final : public battery::BatteryDriver {
   std::string FirstBatteryPath() override;
   std::unique_ptr<battery::BatteryDevice> Open(const std::string& path) override;
 
-  int OpenHandles() const;     // handles opened and not yet closed
-  int VoltageQueries() const;  // status queries answered or refused
+  int OpenHandles() const;    // handles opened and not yet closed
+  int StatusQueries() const;  // answered or refused
 
  private:
   class Device;
   mutable std::mutex mutex_;
   FakeBattery battery_;
   int open_handles_ = 0;
-  int voltage_queries_ = 0;
+  int status_queries_ = 0;
 };
 
 // A clock that only moves when told to. Milliseconds are counted whole, so a day of five-second

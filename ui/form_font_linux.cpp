@@ -6,19 +6,10 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "ui/font_sizes.h"
+
 namespace cellwarden::ui {
 namespace {
-
-// Below this the texts would fit but no longer read well; a face this wide is taken as it is.
-constexpr int kSmallestPixelSize = 8;
-
-QFont FaceAt(int pixel_size) {
-  QFont font;
-  font.setFamilies(kFormFontFaces);
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixel_size);
-  return font;
-}
 
 // One widget of each kind, asked what it needs: that is what the window's widgets will ask for,
 // with the style's frames, margins and indicators and the widget's own way of measuring text.
@@ -63,17 +54,27 @@ class WidgetProbes {
 
 }  // namespace
 
-QFont FormFont(const std::vector<ShowableTexts>& texts) {
-  for (int size = kFontPixelHeight; size > kSmallestPixelSize; --size) {
-    const QFont font = FaceAt(size);
-    WidgetProbes probes(font);
-    const WidthNeeded width_needed = [&probes](const ControlPlacement& place,
-                                               const std::string& text) {
-      return probes.WidthNeeded(place, text);
-    };
-    if (TextsThatDoNotFit(texts, width_needed).empty()) return font;
-  }
-  return FaceAt(kSmallestPixelSize);
+QFont FormFace(int pixel_size) {
+  QFont font;
+  font.setFamilies(kFormFontFaces);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixel_size);
+  return font;
+}
+
+std::map<std::string_view, QFont> FormFonts(const std::vector<ShowableTexts>& texts) {
+  std::map<int, std::unique_ptr<WidgetProbes>> probes;
+  const WidthAtSize width_at_size = [&probes](const ControlPlacement& place,
+                                              const std::string& text, int pixel_size) {
+    std::unique_ptr<WidgetProbes>& at_size = probes[pixel_size];
+    if (!at_size) at_size = std::make_unique<WidgetProbes>(FormFace(pixel_size));
+    return at_size->WidthNeeded(place, text);
+  };
+  const FontSizes sizes = ChooseFontSizes(texts, width_at_size);
+  std::map<std::string_view, QFont> fonts;
+  for (const ControlPlacement& place : kFormLayout)
+    fonts.emplace(place.name, FormFace(sizes.Of(place)));
+  return fonts;
 }
 
 }  // namespace cellwarden::ui

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QStringList>
+#include <map>
+#include <string_view>
 #include <vector>
 
 #include "ui/text_fit.h"
@@ -12,9 +14,12 @@ namespace cellwarden::ui {
 // them the system's sans face.
 inline const QStringList kFormFontFaces{"Liberation Sans", "Nimbus Sans", "Arial", "DejaVu Sans"};
 
-// The window's font: the first of kFormFontFaces the system has, at the largest pixel size up to
-// the layout's at which every one of `texts` fits, as the widgets show them. Needs the
-// application object.
-QFont FormFont(const std::vector<ShowableTexts>& texts);
+// The first of kFormFontFaces the system has, at `pixel_size` characters.
+QFont FormFace(int pixel_size);
+
+// Each control's font, by the control's name: the form's face at the size ChooseFontSizes
+// gives the control for `texts`, measured as the widgets show them. Needs the application
+// object.
+std::map<std::string_view, QFont> FormFonts(const std::vector<ShowableTexts>& texts);
 
 }  // namespace cellwarden::ui

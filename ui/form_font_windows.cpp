@@ -1,14 +1,36 @@
 #include "ui/form_font_windows.h"
 
+#include <array>
 #include <cstring>
 
 namespace cellwarden::ui {
 namespace {
 
-// How far a face too wide for the window may be scaled down before it is taken as it is.
-constexpr int kLowestHeightPercent = 75;
+// What the system's buttons draw around their text, in pixels at 96 DPI: a push button's edge
+// of 2 and its focus rectangle of 1 inside it on each side; a check box's or radio button's box
+// of 13, then half a digit's width before the text, which is moved by 1 for the focus
+// rectangle, and the focus rectangle's 1 after it.
+constexpr int kPushButtonFrame = 2 * (2 + 1);
+constexpr int kCheckBoxWidth = 13;
+constexpr int kCheckBoxFocusMargins = 2;
 
-UniqueFont CreateFace(const char* face, int pixel_height) {
+// The font mapper never refuses a face: it quietly substitutes another, often the bold system
+// font. Only the face it reports tells whether the system has the one asked for.
+bool SystemHas(const char* face) {
+  const UniqueFont font = CreateFormFont(face, kFontPixelHeight);
+  return font && lstrcmpiA(FontFace(font.Get()).c_str(), face) == 0;
+}
+
+}  // namespace
+
+const char* FormFace() {
+  for (const char* face : kFormFontFaces) {
+    if (SystemHas(face)) return face;
+  }
+  return kFormFontFaces[0];
+}
+
+UniqueFont CreateFormFont(const char* face, int pixel_height) {
   LOGFONTA description{};
   // A negative height asks for the character height, without the internal leading.
   description.lfHeight = -pixel_height;
@@ -19,40 +41,39 @@ UniqueFont CreateFace(const char* face, int pixel_height) {
   return UniqueFont(CreateFontIndirectA(&description));
 }
 
-// The font mapper never refuses a face: it quietly substitutes another, often the bold system
-// font. Only the face it reports tells whether the system has the one asked for.
-const char* FirstAvailableFace(int pixel_height) {
-  for (const char* face : kFormFontFaces) {
-    const UniqueFont font = CreateFace(face, pixel_height);
-    if (font && lstrcmpiA(FontFace(font.Get()).c_str(), face) == 0) return face;
+int ControlWidthNeeded(HWND control, ControlKind kind, HFONT font, const std::string& text) {
+  const int width = TextExtent(control, font, text).cx;
+  switch (kind) {
+    case ControlKind::kLabel:
+      return width;
+    case ControlKind::kEdit:
+      return 0;  // what the user types scrolls within the box
+    case ControlKind::kButton:
+      return width + kPushButtonFrame;
+    case ControlKind::kCheckBox:
+    case ControlKind::kRadioButton:
+      break;
   }
-  return kFormFontFaces[0];
+  return kCheckBoxWidth + TextExtent(control, font, "0").cx / 2 + width + kCheckBoxFocusMargins;
 }
 
-bool Fits(HFONT font, const std::vector<TextWidth>& fitting) {
-  for (const TextWidth& text : fitting) {
-    if (TextExtent(nullptr, font, text.text).cx > text.width) return false;
-  }
-  return true;
+FontSizes ChooseControlFontSizes(const char* face, const std::vector<ShowableTexts>& texts,
+                                 const std::function<HWND(const ControlPlacement&)>& control_of) {
+  std::array<UniqueFont, kFontPixelHeight + 1> fonts;  // by character height
+  const WidthAtSize width_at_size = [&](const ControlPlacement& place, const std::string& text,
+                                        int pixel_size) {
+    UniqueFont& font = fonts[static_cast<size_t>(pixel_size)];
+    if (!font) font = CreateFormFont(face, pixel_size);
+    return ControlWidthNeeded(control_of(place), place.kind, font.Get(), text);
+  };
+  return ChooseFontSizes(texts, width_at_size);
 }
-
-}  // namespace
 
 std::string FontFace(HFONT font) {
   WindowTextContext context(nullptr, font);
   char face[LF_FACESIZE] = {};
   GetTextFaceA(context.Get(), LF_FACESIZE, face);
   return face;
-}
-
-UniqueFont CreateFormFont(int pixel_height, const std::vector<TextWidth>& fitting) {
-  const char* face = FirstAvailableFace(pixel_height);
-  const int lowest = pixel_height * kLowestHeightPercent / 100;
-  for (int height = pixel_height; height > lowest; --height) {
-    UniqueFont font = CreateFace(face, height);
-    if (Fits(font.Get(), fitting)) return font;
-  }
-  return CreateFace(face, lowest);
 }
 
 SIZE TextExtent(HWND window, HFONT font, const std::string& text) {

@@ -2,9 +2,13 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ui/font_sizes.h"
+#include "ui/form_layout.h"
+#include "ui/text_fit.h"
 #include "ui/win32_handles_windows.h"
 
 namespace cellwarden::ui {
@@ -14,16 +18,21 @@ namespace cellwarden::ui {
 inline constexpr const char* kFormFontFaces[] = {"MS Sans Serif", "Microsoft Sans Serif", "Arial",
                                                  "Liberation Sans"};
 
-// A text and the width in pixels that the window gives it.
-struct TextWidth {
-  std::string text;
-  int width;
-};
+// The first of kFormFontFaces that the system really has.
+const char* FormFace();
 
-// The window's font, not scaled with the screen: the first of kFormFontFaces that the system
-// really has, at `pixel_height` characters, or lower where that face is too wide for `fitting`,
-// so no caption runs into its neighbour.
-UniqueFont CreateFormFont(int pixel_height, const std::vector<TextWidth>& fitting);
+// `face` at `pixel_height` characters.
+UniqueFont CreateFormFont(const char* face, int pixel_height);
+
+// The width in pixels that `control` of `kind` needs to show `text` whole in `font`: a label's
+// for the text alone, a button's with its frame, a box's with its box and the gap before the
+// text.
+int ControlWidthNeeded(HWND control, ControlKind kind, HFONT font, const std::string& text);
+
+// Each control's character height in `face`, as ChooseFontSizes gives it for `texts`,
+// measured on the device context of the control that `control_of` gives for a placement.
+FontSizes ChooseControlFontSizes(const char* face, const std::vector<ShowableTexts>& texts,
+                                 const std::function<HWND(const ControlPlacement&)>& control_of);
 
 // The face the system gives for `font`.
 std::string FontFace(HFONT font);

@@ -24,8 +24,18 @@ void PlaceLabel(QLabel& label, const ControlPlacement& place) {
   label.setGeometry(left, place.top, width, place.height);
 }
 
-QWidget* MakeLabel(QWidget& window, Control& model, const ControlPlacement& place) {
-  auto* label = new QLabel(&window);
+// Each widget has its font from the start: a label sizes itself in it as soon as its model is
+// mirrored.
+template <typename Widget>
+Widget* NewChild(QWidget& window, const QFont& font) {
+  auto* widget = new Widget(&window);
+  widget->setFont(font);
+  return widget;
+}
+
+QWidget* MakeLabel(QWidget& window, Control& model, const ControlPlacement& place,
+                   const QFont& font) {
+  auto* label = NewChild<QLabel>(window, font);
   label->setTextFormat(Qt::PlainText);  // a reading is never markup
   label->setAlignment((place.right_aligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
   model.SetListener([label, &model, place] {
@@ -39,8 +49,8 @@ QWidget* MakeLabel(QWidget& window, Control& model, const ControlPlacement& plac
   return label;
 }
 
-QWidget* MakeEdit(QWidget& window, Control& model) {
-  auto* edit = new QLineEdit(&window);
+QWidget* MakeEdit(QWidget& window, Control& model, const QFont& font) {
+  auto* edit = NewChild<QLineEdit>(window, font);
   // Any change the form has not made is the user's: typed, pasted or set by a screen reader,
   // which changes the text without an edit signal.
   QObject::connect(edit, &QLineEdit::textChanged, [&model](const QString& text) {
@@ -57,8 +67,9 @@ QWidget* MakeEdit(QWidget& window, Control& model) {
 // Buttons and boxes: the form decides what a click does; the widget then shows the model again,
 // so a box whose click the form turned down does not stay toggled.
 template <typename Button>
-QWidget* MakeButton(QWidget& window, TForm1& form, Control& model, bool checkable) {
-  auto* button = new Button(&window);
+QWidget* MakeButton(QWidget& window, TForm1& form, Control& model, bool checkable,
+                    const QFont& font) {
+  auto* button = NewChild<Button>(window, font);
   auto mirror = [button, &model, checkable] {
     button->setText(QString::fromStdString(model.Text()));
     button->setEnabled(model.Enabled());
@@ -84,18 +95,19 @@ QWidget* MakeButton(QWidget& window, TForm1& form, Control& model, bool checkabl
   return button;
 }
 
-QWidget* MakeWidget(QWidget& window, TForm1& form, Control& model, const ControlPlacement& place) {
+QWidget* MakeWidget(QWidget& window, TForm1& form, Control& model, const ControlPlacement& place,
+                    const QFont& font) {
   switch (place.kind) {
     case ControlKind::kLabel:
-      return MakeLabel(window, model, place);
+      return MakeLabel(window, model, place, font);
     case ControlKind::kEdit:
-      return MakeEdit(window, model);
+      return MakeEdit(window, model, font);
     case ControlKind::kButton:
-      return MakeButton<QPushButton>(window, form, model, false);
+      return MakeButton<QPushButton>(window, form, model, false, font);
     case ControlKind::kCheckBox:
-      return MakeButton<QCheckBox>(window, form, model, true);
+      return MakeButton<QCheckBox>(window, form, model, true, font);
     case ControlKind::kRadioButton:
-      return MakeButton<QRadioButton>(window, form, model, true);
+      return MakeButton<QRadioButton>(window, form, model, true, font);
   }
   return nullptr;
 }
@@ -109,11 +121,12 @@ void NameRadioButtonForScreenReaders(QWidget& widget, std::string_view name) {
 
 }  // namespace
 
-void BuildFormWidgets(QWidget& window, TForm1& form) {
+void BuildFormWidgets(QWidget& window, TForm1& form,
+                      const std::map<std::string_view, QFont>& fonts) {
   std::map<std::string_view, QWidget*> widgets;
   for (const ControlPlacement& place : kFormLayout) {
     Control* model = form.FindControl(place.name);
-    QWidget* widget = MakeWidget(window, form, *model, place);
+    QWidget* widget = MakeWidget(window, form, *model, place, fonts.at(place.name));
     widget->setObjectName(ToQString(place.name));
     if (place.kind != ControlKind::kLabel) {
       widget->setGeometry(place.left, place.top, place.width, place.height);

@@ -27,9 +27,7 @@ FormWindow::FormWindow()
 
 void FormWindow::Bind(TForm1& form, const RegionalSettings& regional) {
   form_ = &form;
-  // Before the widgets: labels size themselves in the font they have when they are made.
-  setFont(FormFont(TextsTheWindowCanShow(form, regional)));
-  BuildFormWidgets(*this, form);
+  BuildFormWidgets(*this, form, FormFonts(TextsTheWindowCanShow(form, regional)));
 }
 
 void FormWindow::changeEvent(QEvent* event) {

@@ -13,8 +13,8 @@ class FormWindow final : public QWidget {
  public:
   FormWindow();
 
-  // Before FormCreate, so the view follows every change from the start. The font is chosen so
-  // that every text the window can show under `regional` fits.
+  // Before FormCreate, so the view follows every change from the start. Each control's font is
+  // chosen so that every text it can show under `regional` fits.
   void Bind(TForm1& form, const RegionalSettings& regional);
 
  protected:

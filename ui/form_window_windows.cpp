@@ -5,6 +5,7 @@
 
 #include "ui/form_font_windows.h"
 #include "ui/session_guard_windows.h"
+#include "ui/text_fit.h"
 #include "ui/window_owner_windows.h"
 
 namespace cellwarden::ui {
@@ -68,17 +69,6 @@ std::vector<const ControlPlacement*> CreationOrder() {
   return order;
 }
 
-// The labels' widths in the layout are those of their first texts in the window's own face; a
-// face standing in for it must keep to them.
-std::vector<TextWidth> LabelWidths(TForm1& form) {
-  std::vector<TextWidth> widths;
-  for (const ControlPlacement& placement : kFormLayout) {
-    if (placement.kind == ControlKind::kLabel)
-      widths.push_back({form.FindControl(placement.name)->Text(), placement.width});
-  }
-  return widths;
-}
-
 void RegisterFormWindowClass(WNDPROC procedure, HICON large_icon, HICON small_icon) {
   WNDCLASSEXA window_class{};
   window_class.cbSize = sizeof(window_class);
@@ -96,7 +86,7 @@ void RegisterFormWindowClass(WNDPROC procedure, HICON large_icon, HICON small_ic
 
 Win32FormWindow::Win32FormWindow(TForm1& form, HICON large_icon, HICON small_icon,
                                  RegionalSettingsSnapshot& regional)
-    : form_(form), regional_(regional), font_(CreateFormFont(kFontPixelHeight, LabelWidths(form))) {
+    : form_(form), regional_(regional) {
   RegisterFormWindowClass(&Win32FormWindow::WindowProc, large_icon, small_icon);
   RECT frame{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
@@ -130,9 +120,9 @@ void Win32FormWindow::CreateControls() {
         WS_CHILD | WS_VISIBLE | control_class.style, placement->left, placement->top,
         placement->width, placement->height, window_.Get(),
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     controls_.push_back({placement, model, control});
   }
+  SetFonts();
   // Listeners only once the list is complete: they refer to its elements. Each runs at once,
   // so the view starts from its model.
   for (const ControlView& view : controls_) {
@@ -157,15 +147,34 @@ void Win32FormWindow::Mirror(const ControlView& view) {
   UpdateWindow(view.window);  // a monitor's hand-over repaints at once, also while the UI waits
 }
 
-// Labels take the width of their text; a right-aligned one keeps its right edge.
+// Each control in the form's face at its own height: the layout's where all its texts fit. The
+// heights are the layout's 96-DPI pixels, as the fonts they are measured in; a screen's scale
+// belongs to the fonts made here for the controls.
+void Win32FormWindow::SetFonts() {
+  const char* face = FormFace();
+  const FontSizes sizes = ChooseControlFontSizes(
+      face, TextsTheWindowCanShow(form_, *regional_.Current()),
+      [this](const ControlPlacement& place) { return ControlHandle(place.name); });
+  for (const ControlView& view : controls_) {
+    const int pixel_height = sizes.Of(*view.placement);
+    UniqueFont& font = fonts_[static_cast<size_t>(pixel_height)];
+    if (!font) font = CreateFormFont(face, pixel_height);
+    SendMessageA(view.window, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
+  }
+}
+
+// Labels take the width of their text in their font; a right-aligned one keeps its right edge.
 void Win32FormWindow::FitLabel(const ControlView& view) {
   const ControlPlacement& placement = *view.placement;
   if (placement.kind != ControlKind::kLabel) return;
-  const int width = TextExtent(view.window, font_.Get(), view.model->Text()).cx;
+  const auto font = reinterpret_cast<HFONT>(SendMessageA(view.window, WM_GETFONT, 0, 0));
+  const int width = TextExtent(view.window, font, view.model->Text()).cx;
   const int left =
       placement.right_aligned ? placement.left + placement.width - width : placement.left;
+  // Not the old bits: they would be copied to the new left edge, over a grown number's first
+  // digits.
   SetWindowPos(view.window, nullptr, left, placement.top, width, placement.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 void Win32FormWindow::ShowAtStartUp(StartUpShow show) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,7 @@ class Win32FormWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
+  void SetFonts();
   void Mirror(const ControlView& view);
   void FitLabel(const ControlView& view);
   void Command(int id, int code, HWND control);
@@ -53,7 +55,8 @@ class Win32FormWindow {
 
   TForm1& form_;
   RegionalSettingsSnapshot& regional_;
-  UniqueFont font_;
+  // By character height; declared before the window, so they outlive its controls.
+  std::array<UniqueFont, kFontPixelHeight + 1> fonts_;
   UniqueWindow window_;
   std::vector<ControlView> controls_;
   HWND focused_ = nullptr;

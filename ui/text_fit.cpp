@@ -51,7 +51,7 @@ class Fitting {
   Fitting(const std::vector<ShowableTexts>& texts, const WidthNeeded& width_needed)
       : texts_(texts), width_needed_(width_needed) {}
 
-  std::vector<std::string> Overruns() {
+  std::vector<Overrun> Overruns() {
     for (const ShowableTexts& control : texts_) {
       switch (control.place->kind) {
         case ControlKind::kLabel:
@@ -132,13 +132,13 @@ class Fitting {
 
   void Report(const ControlPlacement& place, const std::string& text, const std::string& what,
               int pixels) {
-    overruns_.push_back(std::string(place.name) + " \"" + text + "\" " + what + " by " +
-                        std::to_string(pixels) + " px");
+    overruns_.push_back({&place, std::string(place.name) + " \"" + text + "\" " + what + " by " +
+                                     std::to_string(pixels) + " px"});
   }
 
   const std::vector<ShowableTexts>& texts_;
   const WidthNeeded& width_needed_;
-  std::vector<std::string> overruns_;
+  std::vector<Overrun> overruns_;
 };
 
 }  // namespace
@@ -153,9 +153,16 @@ std::vector<ShowableTexts> TextsTheWindowCanShow(TForm1& form, const RegionalSet
   return all;
 }
 
+std::vector<Overrun> Overruns(const std::vector<ShowableTexts>& texts,
+                              const WidthNeeded& width_needed) {
+  return Fitting(texts, width_needed).Overruns();
+}
+
 std::vector<std::string> TextsThatDoNotFit(const std::vector<ShowableTexts>& texts,
                                            const WidthNeeded& width_needed) {
-  return Fitting(texts, width_needed).Overruns();
+  std::vector<std::string> lines;
+  for (Overrun& overrun : Overruns(texts, width_needed)) lines.push_back(std::move(overrun.line));
+  return lines;
 }
 
 }  // namespace cellwarden::ui

@@ -24,10 +24,19 @@ std::vector<ShowableTexts> TextsTheWindowCanShow(TForm1& form, const RegionalSet
 // a label's for the text alone, a button's or box's with its frame, margins and indicator.
 using WidthNeeded = std::function<int(const ControlPlacement&, const std::string&)>;
 
-// One line for each text that would not fit: a button or box that would need more than its
-// width, or a label that would reach into the control beside it (the one on its right; for a
-// right-aligned label, also the one on its left) or out of the window. Empty when everything
-// fits.
+// A text that would not fit, told of the control whose text it is.
+struct Overrun {
+  const ControlPlacement* place;
+  std::string line;  // e.g. Button2 "start monitoring" needs more than its width by 36 px
+};
+
+// Each text that would not fit: a button or box that would need more than its width, or a label
+// that would reach into the control beside it (the one on its right; for a right-aligned label,
+// also the one on its left) or out of the window. Empty when everything fits.
+std::vector<Overrun> Overruns(const std::vector<ShowableTexts>& texts,
+                              const WidthNeeded& width_needed);
+
+// The same, one line each.
 std::vector<std::string> TextsThatDoNotFit(const std::vector<ShowableTexts>& texts,
                                            const WidthNeeded& width_needed);
 

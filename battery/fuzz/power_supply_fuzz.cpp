@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using cellwarden::battery::BatteryInformation;
+using cellwarden::battery::BatteryStatus;
 using cellwarden::battery::PowerSupplyDriver;
 
 constexpr std::array<const char*, 8> kAttributes{
@@ -181,7 +182,8 @@ void CheckDriver(const Readings& model) {
   if (!device) Diverged("the fixture battery does not open");
   const std::optional<uint32_t> tag = device->QueryTag();
   if (!tag) Diverged("the tag query fails");
-  const std::optional<uint32_t> voltage = device->QueryVoltage(*tag);
+  const std::optional<BatteryStatus> status = device->QueryStatus(*tag);
+  const std::optional<uint32_t> voltage = status ? std::optional(status->voltage) : std::nullopt;
   if (voltage != model.Voltage()) {
     Diverged("voltage " + (voltage ? std::to_string(*voltage) : "refused") + ", expected " +
              std::to_string(model.Voltage()));

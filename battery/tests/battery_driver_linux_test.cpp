@@ -108,6 +108,12 @@ std::string CapacityText(BatteryDriver& driver, std::string text = "") {
   return text;
 }
 
+std::optional<uint32_t> QueriedVoltage(BatteryDevice& device, uint32_t tag) {
+  const std::optional<BatteryStatus> status = device.QueryStatus(tag);
+  if (!status) return std::nullopt;
+  return status->voltage;
+}
+
 std::string FirstBattery(BatteryDriver& driver) {
   std::string path = "left over";
   FindBatteryPath(driver, path);
@@ -205,6 +211,85 @@ TEST(PowerSupplyDriverTest, FallsBackFromTheReadingThatIsNotThereToTheAverage) {
   }
 }
 
+struct PowerSourceCase {
+  const char* name;
+  std::function<void(PowerSupplyTree&)> build;  // beside BAT0, the battery that is read
+  PowerSource power_source;
+};
+
+void PrintTo(const PowerSourceCase& c, std::ostream* out) { *out << c.name; }
+
+class PowerSourceTest : public ::testing::TestWithParam<PowerSourceCase> {};
+
+TEST_P(PowerSourceTest, ComesWithTheVoltageFromTheSameReading) {
+  const PowerSourceCase& c = GetParam();
+  PowerSupplyTree tree;
+  tree.Add("BAT0", kLaptopBattery);
+  c.build(tree);
+  PowerSupplyDriver driver(tree.Root());
+
+  std::string voltage_text;
+  EXPECT_EQ(ReadVoltageText(driver, voltage_text), c.power_source);
+  EXPECT_EQ(voltage_text, "12456");
+}
+
+PowerSourceCase Supply(const char* name, const Attributes& attributes, PowerSource source) {
+  return {name, [attributes](PowerSupplyTree& tree) { tree.Add("AC", attributes); }, source};
+}
+
+PowerSourceCase BatteryStatusIs(const char* name, const char* status, PowerSource source) {
+  return {name, [status](PowerSupplyTree& tree) { tree.Set("BAT0", "status", status); }, source};
+}
+
+constexpr PowerSource kOnBattery = PowerSource::kBattery;
+constexpr PowerSource kOnExternal = PowerSource::kExternal;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PowerSourceTest,
+    ::testing::Values(
+        PowerSourceCase{"battery alone", [](PowerSupplyTree&) {}, kOnBattery},
+        Supply("mains online", kAcAdapter, kOnExternal),
+        Supply("mains offline", {{"type", "Mains"}, {"online", "0"}}, kOnBattery),
+        Supply("mains without online", {{"type", "Mains"}}, kOnBattery),
+        PowerSourceCase{"mains whose online fails to read",
+                        [](PowerSupplyTree& tree) {
+                          tree.Add("AC", kAcAdapter);
+                          tree.MakeUnreadable("AC", "online");
+                        },
+                        kOnBattery},
+        Supply("mains online without a type", {{"online", "1"}}, kOnBattery),
+        Supply("USB online", {{"type", "USB"}, {"online", "1"}}, kOnExternal),
+        Supply("USB offline", {{"type", "USB"}, {"online", "0"}}, kOnBattery),
+        Supply("UPS online", {{"type", "UPS"}, {"online", "1"}}, kOnExternal),
+        Supply("wireless charger online", {{"type", "Wireless"}, {"online", "1"}}, kOnBattery),
+        Supply("online that is no number", {{"type", "Mains"}, {"online", "yes"}}, kOnBattery),
+        PowerSourceCase{
+            "one of two supplies online",
+            [](PowerSupplyTree& tree) {
+              tree.Add("AC", {{"type", "Mains"}, {"online", "0"}});
+              tree.AddLinked("ucsi-source-psy-USBC000:001", {{"type", "USB"}, {"online", "1"}});
+            },
+            kOnExternal},
+        BatteryStatusIs("battery charging", "Charging", kOnExternal),
+        BatteryStatusIs("battery discharging", "Discharging", kOnBattery),
+        BatteryStatusIs("battery full", "Full", kOnBattery),
+        BatteryStatusIs("battery not charging", "Not charging", kOnBattery),
+        BatteryStatusIs("battery status unknown", "Unknown", kOnBattery),
+        PowerSourceCase{"battery status fails to read",
+                        [](PowerSupplyTree& tree) { tree.MakeUnreadable("BAT0", "status"); },
+                        kOnBattery},
+        PowerSourceCase{"full battery on mains",
+                        [](PowerSupplyTree& tree) {
+                          tree.Set("BAT0", "status", "Full");
+                          tree.Add("AC", kAcAdapter);
+                        },
+                        kOnExternal},
+        PowerSourceCase{"second battery charging",
+                        [](PowerSupplyTree& tree) {
+                          tree.Add("BAT1", With(kLaptopBattery, {{"status", "Charging"}}));
+                        },
+                        kOnBattery}));
+
 template <typename Error>
 void ExpectFailureAs(const std::function<void()>& read) {
   EXPECT_THROW(read(), Error);
@@ -281,6 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PowerSupplyDriverTest, ABatteryRemovedBetweenReadingsLeavesTheLastTexts) {
   PowerSupplyTree tree;
+  tree.Add("AC", kAcAdapter);
   tree.Add("BAT0", kLaptopBattery);
   PowerSupplyDriver driver(tree.Root());
   const std::string voltage_text = VoltageText(driver);
@@ -288,7 +374,10 @@ TEST(PowerSupplyDriverTest, ABatteryRemovedBetweenReadingsLeavesTheLastTexts) {
 
   tree.Remove("BAT0");
 
-  EXPECT_EQ(VoltageText(driver, voltage_text), "12456");
+  // With no reading there is no power state either, online mains or not: battery power.
+  std::string text = voltage_text;
+  EXPECT_EQ(ReadVoltageText(driver, text), PowerSource::kBattery);
+  EXPECT_EQ(text, "12456");
   EXPECT_EQ(CapacityText(driver, "41340 mWh - 86.12%"), "41340 mWh - 86.12%");
 }
 
@@ -301,19 +390,19 @@ TEST(PowerSupplyDriverTest, AnOpenBatteryAnswersWhileItIsThereUnderItsOwnTag) {
   ASSERT_NE(device, nullptr);
   const std::optional<uint32_t> tag = device->QueryTag();
   ASSERT_TRUE(tag);
-  EXPECT_EQ(device->QueryVoltage(*tag), 12456u);
+  EXPECT_EQ(QueriedVoltage(*device, *tag), 12456u);
 
   tree.Set("BAT0", "serial_number", "5678");  // another battery in the same slot
   const std::optional<uint32_t> new_tag = device->QueryTag();
   ASSERT_TRUE(new_tag);
   EXPECT_NE(*new_tag, *tag);
-  EXPECT_EQ(device->QueryVoltage(*tag), std::nullopt);
+  EXPECT_EQ(QueriedVoltage(*device, *tag), std::nullopt);
   EXPECT_EQ(device->QueryInformation(*tag).has_value(), false);
-  EXPECT_EQ(device->QueryVoltage(*new_tag), 12456u);
+  EXPECT_EQ(QueriedVoltage(*device, *new_tag), 12456u);
 
   tree.Set("BAT0", "present", "0");
   EXPECT_EQ(device->QueryTag(), std::nullopt);
-  EXPECT_EQ(device->QueryVoltage(*new_tag), std::nullopt);
+  EXPECT_EQ(QueriedVoltage(*device, *new_tag), std::nullopt);
 
   tree.Remove("BAT0");
   EXPECT_EQ(device->QueryTag(), std::nullopt);

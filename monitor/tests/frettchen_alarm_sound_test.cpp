@@ -59,6 +59,12 @@ FakeSpeakers NoMixer() {
   return s;
 }
 
+FakeSpeakers WithoutMuteControl() {
+  FakeSpeakers s;
+  s.mute_control = false;
+  return s;
+}
+
 FakeSpeakers MutedWithAVolumeThatCannotBeRaised() {
   FakeSpeakers s;
   s.mute = 1;
@@ -81,6 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Without force the mixer is not touched at all.
         AlarmSoundCase{"plainBeep", false, FakeSpeakers{}, {"Beep 1500 100"}},
         AlarmSoundCase{"noMixer", true, NoMixer(), {"LineInfo device 4", "Beep 1500 100"}},
+        // The mute routine's box must not hold the loud beep, the volume's return and the
+        // hibernation behind it until somebody closes it.
+        AlarmSoundCase{
+            "noMuteControl", true, WithoutMuteControl(),
+            Joined({{"LineInfo device 4", "LineControl device 0x50030001", "GetVolume device"},
+                    kMuteOpened,
+                    {"MessageWithoutWaiting GetLineInfo   Error", "Close", "LineInfo device 4",
+                     "LineControl device 0x50030001", "SetVolume device 65535", "Beep 200 100",
+                     "LineInfo device 4", "LineControl device 0x50030001",
+                     "SetVolume device 30000"}})},
         AlarmSoundCase{
             "raiseFailsOnAMutedLine", true, MutedWithAVolumeThatCannotBeRaised(),
             Joined({{"LineInfo device 4", "LineControl device 0x50030001", "GetVolume device"},

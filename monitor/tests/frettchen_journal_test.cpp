@@ -119,6 +119,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "left on device",
                      "warning alarm: battery at 9000 mV, below the threshold of 9300 mV; actions: "
                      "none"}},
+        // One line for the alarm held back, however many low readings the charger sees.
+        JournalCase{"alarmHeldBackOnExternalPower",
+                    {12000, 9200, 9100, 9000, 9000},
+                    With(false, false, false, false),
+                    [](FakeWorld& world) {
+                      world.battery->Change([](FakeBattery& b) {
+                        b.power_sources = {
+                            battery::PowerSource::kExternal, battery::PowerSource::kExternal,
+                            battery::PowerSource::kExternal, battery::PowerSource::kExternal,
+                            battery::PowerSource::kBattery};
+                      });
+                    },
+                    {"info monitor started: threshold 9300 mV, message off, sound off, hibernate "
+                     "off, force off, log off",
+                     "notice no alarm on external power: battery at 9200 mV, below the threshold "
+                     "of 9300 mV; the alarm comes with the first such reading on battery power",
+                     "warning alarm: battery at 9000 mV, below the threshold of 9300 mV; actions: "
+                     "none"}},
         JournalCase{"monitorEndingEarly",
                     {12000},
                     With(true, false, false, false),

@@ -34,6 +34,13 @@ void SetVoltages(FakeWorld& world, std::deque<std::optional<uint32_t>> voltages)
   world.battery->Change([&](FakeBattery& b) { b.voltages = std::move(voltages); });
 }
 
+constexpr battery::PowerSource kOnBattery = battery::PowerSource::kBattery;
+constexpr battery::PowerSource kOnExternal = battery::PowerSource::kExternal;
+
+void SetPowerSources(FakeWorld& world, std::deque<battery::PowerSource> power_sources) {
+  world.battery->Change([&](FakeBattery& b) { b.power_sources = std::move(power_sources); });
+}
+
 // Starts a monitor whose pause hook is handed the monitor. Its thread starts inside Create and
 // may reach a pause before Create has returned, so the hook waits until the monitor is known.
 std::shared_ptr<Frettchen> CreateWithPauseHook(FakeWorld& world, const MonitorSettings& settings,
@@ -340,7 +347,7 @@ TEST(FrettchenTest, AStopRequestTakesEffectAfterThePauseOfTheCycle) {
   auto monitor = CreateStoppingAfterPauses(world, Settings(9300), 1);
   world.RunUntilEnded(*monitor);
 
-  EXPECT_EQ(world.battery->VoltageQueries(), 1);
+  EXPECT_EQ(world.battery->StatusQueries(), 1);
   EXPECT_THAT(world.current.History(), ElementsAre("12000"));
   monitor->RequestStop();  // still fine after the end
 }
@@ -454,6 +461,95 @@ TEST(FrettchenTest, CapacityLabel) {
     EXPECT_EQ(world.battery->OpenHandles(), 0) << c.name;
   }
 }
+
+// A laptop on its charger whose battery reads low, worn or still charging: the monitor reads,
+// shows, estimates and logs as ever, and never alarms while the charger is there.
+TEST(FrettchenTest, LowReadingsOnExternalPowerRaiseNoAlarmAndKeepTheLabelsCurrent) {
+  FakeWorld world;
+  SetVoltages(world, {9200, 9100, 9000, 9100, 9250});
+  SetPowerSources(world, {kOnExternal});
+  MonitorSettings settings = Settings(9300);
+  settings.sound = settings.message = settings.hibernate = settings.log = true;
+  std::vector<bool> guarding;
+  auto monitor = CreateWithPauseHook(world, settings, [&guarding](int number, Frettchen& m) {
+    guarding.push_back(m.Guarding());
+    if (number == 5) m.RequestStop();
+  });
+  world.RunUntilEnded(*monitor);
+
+  EXPECT_THAT(world.current.History(), ElementsAre("9200", "9100", "9000", "9100", "9250"));
+  // Each reading below the first one is estimated, as on battery power.
+  EXPECT_EQ(world.timeleft.History().size(), 3u);
+  EXPECT_THAT(world.button2.History(), IsEmpty());
+  EXPECT_THAT(world.calls->Calls(),
+              ElementsAre("StartLog 9200", "Pause 5000", "AppendLog 5000 9100", "Pause 5000",
+                          "AppendLog 10000 9000", "Pause 5000", "AppendLog 15000 9100",
+                          "Pause 5000", "AppendLog 20000 9250", "Pause 5000"));
+  EXPECT_THAT(guarding, ElementsAre(true, true, true, true, true));
+}
+
+struct LeavingExternalPowerCase {
+  const char* name;
+  std::deque<std::optional<uint32_t>> voltages;
+  std::deque<battery::PowerSource> power_sources;
+  std::function<void(FakeWorld&, int pause_number)> at_pause;  // may change the battery
+  std::vector<std::string> current;                            // the voltage label's texts
+};
+
+void PrintTo(const LeavingExternalPowerCase& c, std::ostream* os) { *os << c.name; }
+
+class LeavingExternalPowerTest : public ::testing::TestWithParam<LeavingExternalPowerCase> {};
+
+// The alarm held back on the charger comes at the first low reading without it, and a power
+// state that cannot be had counts as battery power.
+TEST_P(LeavingExternalPowerTest, RaisesTheAlarmAtTheNextLowReadingOnBatteryPower) {
+  const LeavingExternalPowerCase& c = GetParam();
+  FakeWorld world;
+  SetVoltages(world, c.voltages);
+  SetPowerSources(world, c.power_sources);
+  if (c.at_pause) world.pauser->SetHook([&](int number, int32_t) { c.at_pause(world, number); });
+  MonitorSettings settings = Settings(9300);
+  settings.message = settings.hibernate = true;
+
+  RunToTheEnd(world, settings);
+
+  std::vector<std::string> expected(c.current.size() - 1, "Pause 5000");
+  for (const char* call : {"Pause 1000", kWarning, "LookUpSetSuspendState", "Hibernate 1 0 0"}) {
+    expected.emplace_back(call);
+  }
+  EXPECT_EQ(world.calls->Calls(), expected);
+  EXPECT_EQ(world.current.History(), c.current);
+  EXPECT_THAT(world.button2.History(), ElementsAre("start monitoring"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeavingExternalPowerTest,
+    ::testing::Values(
+        LeavingExternalPowerCase{"chargerUnplugged",
+                                 {9000, 9000, 8900},
+                                 {kOnExternal, kOnExternal, kOnBattery},
+                                 {},
+                                 {"9000", "9000", "8900"}},
+        LeavingExternalPowerCase{"chargedAboveTheThresholdThenUnplugged",
+                                 {9100, 12000, 12000, 9250},
+                                 {kOnExternal, kOnExternal, kOnBattery},
+                                 {},
+                                 {"9100", "12000", "12000", "9250"}},
+        // A refused status query brings no new voltage: the last one is compared once more.
+        LeavingExternalPowerCase{
+            "statusQueryRefused", {9000, std::nullopt}, {kOnExternal}, {}, {"9000", "9000"}},
+        LeavingExternalPowerCase{"batteryNoLongerFound",
+                                 {9000},
+                                 {kOnExternal},
+                                 [](FakeWorld& world, int number) {
+                                   if (number == 1) {
+                                     world.battery->Change([](FakeBattery& b) { b.tags = false; });
+                                   }
+                                 },
+                                 {"9000", "9000"}}),
+    [](const ::testing::TestParamInfo<LeavingExternalPowerCase>& case_info) {
+      return case_info.param.name;
+    });
 
 }  // namespace
 }  // namespace cellwarden

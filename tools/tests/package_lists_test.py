@@ -27,6 +27,7 @@ OUTSIDE_PACKAGES = ("/proc/", "/sys/", "/dev/", "/run/", "/tmp/", "/var/")
 READ_WHEN_PRESENT = {
     "locales": "glibc reads its locale.alias",
     "python3-setuptools": "Python's start-up runs its .pth file, which loads a hook",
+    "python3-certifi": "a .pth file of the machine's own, which no package ships, imports it",
 }
 TRACED_CALLS = "execve,open,openat,openat2"
 EXITED = re.compile(r"^(\d+) +\+\+\+ exited with (\d+) \+\+\+")

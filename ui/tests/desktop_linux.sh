@@ -93,12 +93,16 @@ W=$(main_window | head -n 1)
 sleep 0.5
 shoot_client "$W" "$T/2x.png"
 if [ -n "$SHOTS" ]; then cp "$T/2x.png" "$SHOTS/start-up-2x.png"; fi
-convert "$T/2x.png" -resize 50% "$T/2x-halved.png"
+# Glyphs hinted at twice the size differ from the 1x ones at their edges, the more so the larger
+# the text; a slight blur of both leaves that out and keeps what the layout puts where (the
+# whole window two pixels off measures 0.1, the same faces' 2x and 1x 0.02 to 0.045).
+convert "$T/2x.png" -resize 50% -blur 0x1 "$T/2x-halved.png"
+convert "$T/1x.png" -blur 0x1 "$T/1x-blurred.png"
 # compare's exit status says whether the pictures differ at all; the measure is what counts.
-DIFFERENCE=$({ compare -metric RMSE "$T/1x.png" "$T/2x-halved.png" null: 2>&1 || true; } |
+DIFFERENCE=$({ compare -metric RMSE "$T/1x-blurred.png" "$T/2x-halved.png" null: 2>&1 || true; } |
   sed 's/.*(\(.*\))/\1/')
-echo "2x halved against 1x: RMSE $DIFFERENCE"
-awk "BEGIN { exit !($DIFFERENCE < 0.1) }" || fail "the 2x window does not look like the 1x one"
+echo "2x halved against 1x, both blurred: RMSE $DIFFERENCE"
+awk "BEGIN { exit !($DIFFERENCE < 0.06) }" || fail "the 2x window does not look like the 1x one"
 close_program "$W"
 
 # The window after an alarm (a minimum above the battery's 12000 mV, no box over it), at both

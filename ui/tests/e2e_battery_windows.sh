@@ -279,6 +279,8 @@ check_alarm() {
     fail "no warning box"
   shows button2 'start monitoring' || fail "Button2 does not say 'start monitoring'"
   shows current 9000 || fail "the alarm's reading is not shown"
+  # For a look at the window with the texts only an alarm brings.
+  import -window root "$workdir/alarm.png"
   # Raised to full volume for the beep, then put back to the full volume a new session starts at.
   [[ $(volume_calls "$workdir/program.log" | tr '\n' ' ') == '1.000000 1.000000 ' ]] ||
     fail "volume set to: $(volume_calls "$workdir/program.log" | tr '\n' ' ')"
@@ -295,6 +297,51 @@ check_alarm() {
   within 15 box_says 'connect immediately to AC-Power or battery will be damaged' ||
     fail "no warning box"
   [[ -z $(volume_calls "$workdir/program.log") ]] || fail "a volume was set without a sound server"
+  close_box
+  close_program
+}
+
+# The window's own boxes are modal: the key goes to the box once it has the keyboard.
+close_modal_box() {
+  local box
+  for _ in 1 2 3; do
+    box=$(xdotool search --onlyvisible --name '^Cellwarden$' | head -n1)
+    [[ -n $box ]] || return 0
+    xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+    xdotool key Return
+    within 5 no_box && return 0
+  done
+  fail "the window's box stays after Return"
+}
+umin_says() { inspect_window | grep -q "^Edit|.*|$1\$"; }
+# Types TEXT over the threshold box; the window may take the keyboard only after a first click.
+type_threshold() {
+  local rect
+  rect=$(inspect_window | awk -F'|' '$1 == "Edit" {gsub(",", " ", $2); print $2; exit}')
+  [[ -n $rect ]] || return 1
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  # shellcheck disable=SC2086 # the rectangle's four numbers
+  click_at "$window" $rect
+  xdotool key --delay 20 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 50 "$1"
+  within 2 umin_says "$1"
+}
+
+check_refused_threshold() {
+  echo "a threshold the window refuses keeps the running guard, which raises its alarm"
+  set_battery Voltage=12000
+  start_in "$workdir/run" "$program" 9300 1 0 0 0
+  within 10 shows current 12000 || fail "the first reading is not shown"
+  within 20 type_threshold abc || fail "typing did not reach the threshold box"
+  click_control Button 6 48
+  within 10 box_says 'this is no correct voltage!' || fail "no box saying 'this is no correct voltage!'"
+  close_modal_box
+  shows button2 actualize || fail "Button2 no longer says 'actualize'"
+  set_battery Voltage=9000
+  within 15 box_says 'connect immediately to AC-Power or battery will be damaged' ||
+    fail "the guard that went on raised no alarm"
+  shows button2 'start monitoring' || fail "Button2 does not say 'start monitoring'"
+  shows current 9000 || fail "the alarm's reading is not shown"
   close_box
   close_program
 }
@@ -331,6 +378,32 @@ check_hibernation() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;powrprof="
   start_in "$workdir/run" "$program" 9300 0 0 1 1
   expect_told 'hibernation failed, connect to AC-Power: POWRPROF.dll could not be loaded'
+}
+
+# On the charger (the battery's PowerState on line) readings below the threshold raise no alarm
+# and the monitor goes on reading; once the charger is gone, the next one hibernates.
+check_external_power() {
+  local exe
+  exe=$(program_beside recording)
+  export WINEDLLOVERRIDES="mscoree,mshtml=;powrprof=n"
+  rm -f "$record"
+  set_battery Voltage=9000 PowerState=0x1
+  start_in "$workdir/run" "$exe" 9300 0 0 1 0
+  within 10 shows current 9000 || fail "the first reading is not shown"
+  set_battery Voltage=8900
+  within 8 shows current 8900 || fail "the monitor stopped reading on external power"
+  set_battery Voltage=9100
+  within 8 shows current 9100 || fail "the monitor stopped reading on external power"
+  shows button2 actualize || fail "the monitor stopped guarding on external power"
+  [[ ! -s $record ]] || fail "hibernation requested on external power: $(cat -A "$record")"
+  no_box || fail "a box shows on external power"
+
+  set_battery PowerState=0
+  within 8 recorded "SetSuspendState 1 0 0" ||
+    fail "no hibernation once the charger went: $(cat -A "$record" 2>&1)"
+  shows button2 'start monitoring' || fail "Button2 does not say 'start monitoring'"
+  shows current 9100 || fail "the alarm's reading is not shown"
+  close_program
 }
 
 # expect_told TEXT: a box that begins with TEXT, after the alarm.
@@ -397,7 +470,9 @@ check_window() {
 }
 
 case $check in
-  readings | late_battery | label5 | log | alarm | hibernation | window) "check_$check" ;;
+  readings | late_battery | label5 | log | alarm | refused_threshold | hibernation | external_power | window)
+    "check_$check"
+    ;;
   *) fail "no such check" ;;
 esac
 echo "PASS ($check)"

@@ -111,6 +111,14 @@ expect_in_tree "radio button|restart indicator 1|checked"
 expect_in_tree "push button|actualize|enabled"
 xdotool windowactivate --sync "$(box | head -n 1)" key Return
 wait_for "the box to close" none box
+# The guard that went on still raises its alarm at 9300 mV.
+echo 9000000 >"$BATTERY/voltage_now"
+expect_in_tree "label|9000|enabled"
+expect_in_tree "label|connect immediately to AC-Power or battery will be damaged|enabled"
+expect_in_tree "push button|start monitoring|enabled"
+xdotool windowactivate --sync "$(box | head -n 1)" key Return
+wait_for "the alarm's box to close" none box
+echo 12000000 >"$BATTERY/voltage_now"
 
 close_program "$W"
 

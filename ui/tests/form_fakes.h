@@ -15,6 +15,25 @@ namespace cellwarden::ui::testing {
 
 using cellwarden::testing::CallLog;
 
+// A started monitor as the recording factory hands it out: it guards until it is asked to stop
+// or a test ends its guarding, as an alarm or an early end would.
+class RecordingMonitor final : public Monitor {
+ public:
+  RecordingMonitor(std::shared_ptr<CallLog> log, int number)
+      : log_(std::move(log)), number_(number) {}
+  void RequestStop() override {
+    log_->Add("Stop " + std::to_string(number_));
+    guarding_ = false;
+  }
+  bool Guarding() const override { return guarding_; }
+  void EndGuarding() { guarding_ = false; }
+
+ private:
+  std::shared_ptr<CallLog> log_;
+  int number_;
+  bool guarding_ = true;
+};
+
 // Records each start ("Start 9300 message sound hibernate force log", the set options only) and
 // each stop request ("Stop 1" for the first monitor); can be told to fail as a monitor whose
 // capacity text cannot be built does.
@@ -34,31 +53,16 @@ class RecordingMonitorFactory final : public MonitorFactory {
     log_->Add(call);
     last_display = display;
     started.push_back(settings);
-    return std::make_shared<RecordingMonitor>(log_, static_cast<int>(started.size()));
+    monitors.push_back(std::make_shared<RecordingMonitor>(log_, static_cast<int>(started.size())));
+    return monitors.back();
   }
 
   std::string failure;
   std::vector<MonitorSettings> started;
+  std::vector<std::shared_ptr<RecordingMonitor>> monitors;
   MonitorDisplay last_display{};
 
  private:
-  class RecordingMonitor final : public Monitor {
-   public:
-    RecordingMonitor(std::shared_ptr<CallLog> log, int number)
-        : log_(std::move(log)), number_(number) {}
-    void RequestStop() override {
-      log_->Add("Stop " + std::to_string(number_));
-      guarding_ = false;
-    }
-    bool Guarding() const override { return guarding_; }
-    void EndGuarding() { guarding_ = false; }
-
-   private:
-    std::shared_ptr<CallLog> log_;
-    int number_;
-    bool guarding_ = true;
-  };
-
   std::shared_ptr<CallLog> log_;
 };
 

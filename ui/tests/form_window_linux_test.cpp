@@ -28,30 +28,31 @@ using testing::FormWorld;
 
 enum class Kind { kEdit, kLabel, kButton, kRadioButton, kCheckBox };
 
-// The window's controls: name, kind, left, top, width, height. Written out here, not taken from
-// the program's own table, so that a slip there shows.
+// The window's controls: name, kind, left, top, width, height, a label's first text. Written out
+// here, not taken from the program's own table, so that a slip there shows.
 struct Placement {
   const char* name;
   Kind kind;
   int left, top, width, height;
+  const char* first_text = "";  // a label's, for which the layout gives its width
 };
 constexpr Placement kPlacements[] = {
     {"Umin", Kind::kEdit, 4, 10, 85, 28},
-    {"Label6", Kind::kLabel, 96, 14, 24, 20},
+    {"Label6", Kind::kLabel, 96, 14, 24, 20, "mV"},
     {"Button2", Kind::kButton, 6, 48, 83, 25},
     {"RadioButton1", Kind::kRadioButton, 94, 52, 17, 17},
     {"RadioButton2", Kind::kRadioButton, 108, 52, 17, 17},
-    {"Label1", Kind::kLabel, 136, 2, 25, 20},
+    {"Label1", Kind::kLabel, 136, 2, 25, 20, "last"},
     {"logbox", Kind::kCheckBox, 163, 2, 46, 20},
-    {"current", Kind::kLabel, 260, 2, 9, 20},
-    {"mV", Kind::kLabel, 294, 0, 24, 20},
-    {"Label3", Kind::kLabel, 137, 25, 63, 20},
-    {"Umindisp", Kind::kLabel, 260, 25, 9, 20},
-    {"Label2", Kind::kLabel, 293, 24, 24, 20},
-    {"Label7", Kind::kLabel, 148, 51, 106, 20},
-    {"timeleft", Kind::kLabel, 253, 51, 22, 20},
-    {"Label4", Kind::kLabel, 0, 76, 163, 20},
-    {"Label5", Kind::kLabel, 164, 76, 24, 20},
+    {"current", Kind::kLabel, 260, 2, 9, 20, "0"},
+    {"mV", Kind::kLabel, 294, 0, 24, 20, "mV"},
+    {"Label3", Kind::kLabel, 137, 25, 63, 20, "minimum"},
+    {"Umindisp", Kind::kLabel, 260, 25, 9, 20, "0"},
+    {"Label2", Kind::kLabel, 293, 24, 24, 20, "mV"},
+    {"Label7", Kind::kLabel, 148, 51, 106, 20, "time left (beta):"},
+    {"timeleft", Kind::kLabel, 253, 51, 22, 20, "n/a"},
+    {"Label4", Kind::kLabel, 0, 76, 163, 20, "Fully charged Capacity:"},
+    {"Label5", Kind::kLabel, 164, 76, 24, 20, "n/A"},
     {"CheckBox4", Kind::kCheckBox, 0, 96, 89, 17},
     {"CheckBox1", Kind::kCheckBox, 88, 96, 70, 17},
     {"CheckBox2", Kind::kCheckBox, 160, 96, 88, 17},
@@ -120,11 +121,11 @@ TEST(FormWindowTest, RightAlignedLabelsKeepTheirRightEdgeAsTheTextChanges) {
 }
 
 constexpr int kWindowWidth = 318;
-// The character height the window was laid out for; the font never exceeds it.
+// The character height the window was laid out for; no control's font exceeds it.
 constexpr int kLayoutPixelSize = 16;
 
 // The widgets' own view of a text that does not fit: a button or box asking for more width than
-// it has, a label reaching into the widget beside it on its row or out of the window.
+// it has, a label cut, out of the window or over another control.
 std::vector<std::string> OverrunsOnScreen(ShownWindow& shown) {
   std::vector<std::string> overruns;
   for (const Placement& place : kPlacements) {
@@ -140,10 +141,7 @@ std::vector<std::string> OverrunsOnScreen(ShownWindow& shown) {
     if (label.width() < widget->sizeHint().width()) overruns.push_back(what + " is cut");
     if (label.right() >= kWindowWidth) overruns.push_back(what + " leaves the window");
     for (QWidget* other : shown.window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      const QRect beside = other->geometry();
-      const bool same_row = beside.top() <= label.bottom() && label.top() <= beside.bottom();
-      if (other == widget || !same_row) continue;
-      if (beside.left() > label.left() && label.right() >= beside.left()) {
+      if (other != widget && label.intersects(other->geometry())) {
         overruns.push_back(what + " reaches into " + other->objectName().toStdString());
       }
     }
@@ -151,9 +149,16 @@ std::vector<std::string> OverrunsOnScreen(ShownWindow& shown) {
   return overruns;
 }
 
-// The widest texts a run can bring, set one kind at a time beside the start-up texts.
-std::vector<std::vector<std::pair<std::string, std::string>>> RunTexts(const char* duration) {
-  std::vector<std::vector<std::pair<std::string, std::string>>> sets;
+using TextSet = std::vector<std::pair<std::string, std::string>>;
+
+// The texts of the controls a run writes to: those at start-up, then the widest a run can
+// bring, set one kind of digit at a time.
+std::vector<TextSet> RunTexts(const char* duration) {
+  std::vector<TextSet> sets{{{"current", "0"},
+                             {"Umindisp", "0"},
+                             {"Label5", "n/A"},
+                             {"timeleft", "n/a"},
+                             {"Button2", "actualize"}}};
   for (char digit = '0'; digit <= '9'; ++digit) {
     const std::string five(5, digit);
     const std::string two(2, digit);
@@ -166,56 +171,78 @@ std::vector<std::vector<std::pair<std::string, std::string>>> RunTexts(const cha
   return sets;
 }
 
-void ShowTexts(ShownWindow& shown, const std::vector<std::pair<std::string, std::string>>& texts) {
+void ShowTexts(ShownWindow& shown, const TextSet& texts) {
   for (const auto& [name, text] : texts) shown.form.FindControl(name)->SetText(text);
 }
 
-// Run twice by CTest, with only Liberation Sans and with only DejaVu Sans on the system: the
-// preferred face where it is there, the usual fallback where it is not.
-TEST(FormWindowFontTest, EveryTextARunCanBringFitsAtTheLargestSizeThatAllowsIt) {
-  struct Case {
-    const char* locale;
-    RegionalSettings regional;
-    const char* widest_duration;
-  };
+bool AnyOverrun(ShownWindow& shown, const std::vector<TextSet>& sets) {
+  bool overran = false;
+  for (const TextSet& texts : sets) {
+    ShowTexts(shown, texts);
+    overran = overran || !OverrunsOnScreen(shown).empty();
+  }
+  return overran;
+}
+
+struct Locale {
+  const char* name;
+  RegionalSettings regional;
+  const char* widest_duration;
+};
+
+std::vector<Locale> Locales() {
   RegionalSettings twelve_hour;
   twelve_hour.twelve_hour_clock = true;
   twelve_hour.am_designator = "AM";
   twelve_hour.pm_designator = "PM";
-  const Case cases[] = {{"24-hour clock", {}, "23:59:59"},
-                        {"12-hour clock", twelve_hour, "11:59:59 PM"}};
+  return {{"24-hour clock", {}, "23:59:59"}, {"12-hour clock", twelve_hour, "11:59:59 PM"}};
+}
+
+// Run twice by CTest, with only Liberation Sans and with only DejaVu Sans on the system: the
+// preferred face where it is there, the usual fallback where it is not.
+TEST(FormWindowFontTest, EachControlIsAtTheLayoutsSizeOrTheLargestAtWhichItsTextsFit) {
   const QString face = qEnvironmentVariable("CELLWARDEN_EXPECTED_FACE");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.locale);
-    ShownWindow shown(c.regional);
-    const QFont font = shown.window.font();
-    if (!face.isEmpty()) {
-      EXPECT_EQ(QFontInfo(font).family(), face);
-    }
-    EXPECT_LE(font.pixelSize(), kLayoutPixelSize);
-    EXPECT_THAT(OverrunsOnScreen(shown), ::testing::IsEmpty());
-    for (const auto& texts : RunTexts(c.widest_duration)) {
+  for (const Locale& locale : Locales()) {
+    SCOPED_TRACE(locale.name);
+    ShownWindow shown(locale.regional);
+    const std::vector<TextSet> sets = RunTexts(locale.widest_duration);
+    for (const TextSet& texts : sets) {
       ShowTexts(shown, texts);
       EXPECT_THAT(OverrunsOnScreen(shown), ::testing::IsEmpty()) << texts[0].second;
     }
-    if (font.pixelSize() == kLayoutPixelSize) continue;
+    for (const Placement& place : kPlacements) {
+      SCOPED_TRACE(place.name);
+      QWidget* widget = shown.Child(place.name);
+      const QFont font = widget->font();
+      if (!face.isEmpty()) {
+        EXPECT_EQ(QFontInfo(font).family(), face);
+      }
+      EXPECT_LE(font.pixelSize(), kLayoutPixelSize);
+      if (font.pixelSize() >= kLayoutPixelSize) continue;
 
-    // One pixel larger, something would not fit.
-    QFont larger = font;
-    larger.setPixelSize(font.pixelSize() + 1);
-    shown.window.setFont(larger);
-    bool overran = false;
-    for (const auto& texts : RunTexts(c.widest_duration)) {
-      ShowTexts(shown, texts);
-      overran = overran || !OverrunsOnScreen(shown).empty();
+      // One pixel larger, this control alone, one of its texts would not fit.
+      QFont larger = font;
+      larger.setPixelSize(font.pixelSize() + 1);
+      widget->setFont(larger);
+      EXPECT_TRUE(AnyOverrun(shown, sets)) << "at " << larger.pixelSize() << " px";
+      widget->setFont(font);
     }
-    for (const char* text : {"actualize", "n/a"}) {
-      shown.form.Button2.SetText(text);
-      shown.form.timeleft.SetText(text);
-      shown.form.Label5.SetText("n/A");
-      overran = overran || !OverrunsOnScreen(shown).empty();
+  }
+}
+
+// At the layout's size a label takes about the width the layout gives it for its first text,
+// the face differing. DejaVu Sans, the usual fallback, is up to a fifth wider than the layout's.
+TEST(FormWindowFontTest, LabelsAtTheLayoutsSizeTakeAboutTheLayoutsWidths) {
+  for (const Locale& locale : Locales()) {
+    SCOPED_TRACE(locale.name);
+    ShownWindow shown(locale.regional);
+    for (const Placement& place : kPlacements) {
+      QWidget* label = shown.Child(place.name);
+      if (place.kind != Kind::kLabel || label->font().pixelSize() != kLayoutPixelSize) continue;
+      shown.form.FindControl(place.name)->SetText(place.first_text);
+      EXPECT_GE(label->width(), place.width * 0.85) << place.name;
+      EXPECT_LE(label->width(), place.width * 1.25) << place.name;
     }
-    EXPECT_TRUE(overran) << "at " << larger.pixelSize() << " px";
   }
 }
 

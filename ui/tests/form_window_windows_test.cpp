@@ -3,9 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ui/form_font_windows.h"
+#include "ui/form_layout.h"
 #include "ui/tests/form_fakes.h"
 
 namespace cellwarden::ui {
@@ -81,6 +86,172 @@ TEST_F(Win32FormWindowTest, MinimisingGoesToTheTrayAndTheEndRemovesTheIcon) {
   EXPECT_THAT(world_.calls->Calls(), Contains("RemoveIcon"));
   MSG quit;
   PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the end of the run it announces
+}
+
+// The character height of a control's font.
+int PixelHeight(HFONT font) {
+  LOGFONTA description{};
+  GetObjectA(font, sizeof(description), &description);
+  return -description.lfHeight;
+}
+
+HFONT FontOf(HWND control) {
+  return reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+}
+
+int Extent(HWND control, HFONT font, const std::string& text) {
+  HDC dc = GetDC(control);
+  HGDIOBJ previous = SelectObject(dc, font);
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return size.cx;
+}
+
+using TextSet = std::vector<std::pair<std::string, std::string>>;
+
+// The texts of the controls a run writes to: those at start-up, then the widest a run can
+// bring, set one kind of digit at a time.
+std::vector<TextSet> RunTexts(const char* duration) {
+  std::vector<TextSet> sets{{{"current", "0"},
+                             {"Umindisp", "0"},
+                             {"Label5", "n/A"},
+                             {"timeleft", "n/a"},
+                             {"Button2", "actualize"}}};
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    const std::string five(5, digit);
+    const std::string two(2, digit);
+    sets.push_back({{"current", five},
+                    {"Umindisp", five},
+                    {"Label5", five + " mWh - " + two + "." + two + "%"},
+                    {"timeleft", duration},
+                    {"Button2", "start monitoring"}});
+  }
+  return sets;
+}
+
+// A window over a form under a locale's settings, the texts of a run set into it.
+struct WindowUnder {
+  explicit WindowUnder(const RegionalSettings& settings) : regional(settings) {
+    window.emplace(world.form, nullptr, nullptr, regional);
+  }
+
+  void Show(const TextSet& texts) {
+    for (const auto& [name, text] : texts) world.form.FindControl(name)->SetText(text);
+  }
+
+  testing::FormWorld world;
+  RegionalSettingsSnapshot regional;
+  std::optional<Win32FormWindow> window;
+};
+
+// What the system draws of a text that does not fit, each control in its font or `enlarged` in
+// `larger`: a push button's text beyond its edge and focus rectangle (3 px a side), a box's
+// beyond its box of 13 px and the half digit after it (and the focus rectangle's 2 px), a
+// label's text cut, out of the window or over another control.
+std::vector<std::string> OverrunsDrawn(Win32FormWindow& window, std::string_view enlarged = {},
+                                       HFONT larger = nullptr) {
+  struct Drawn {
+    const ControlPlacement* place;
+    HWND control;
+    HFONT font;
+    std::string text;
+    RECT span;
+  };
+  std::vector<Drawn> drawn;
+  for (const ControlPlacement& place : kFormLayout) {
+    HWND control = window.ControlHandle(place.name);
+    HFONT font = place.name == enlarged ? larger : FontOf(control);
+    const std::string text = Text(control);
+    RECT span{place.left, place.top, place.left + place.width, place.top + place.height};
+    if (place.kind == ControlKind::kLabel) {
+      const int extent = Extent(control, font, text);
+      if (place.right_aligned) {
+        span.left = span.right - extent;
+      } else {
+        span.right = span.left + extent;
+      }
+    }
+    drawn.push_back({&place, control, font, text, span});
+  }
+  std::vector<std::string> overruns;
+  for (const Drawn& one : drawn) {
+    const ControlPlacement& place = *one.place;
+    const std::string what = std::string(place.name) + " \"" + one.text + "\"";
+    const int extent = Extent(one.control, one.font, one.text);
+    if (place.kind == ControlKind::kButton && extent + 6 > place.width) {
+      overruns.push_back(what + " needs more than its width");
+    }
+    if (place.kind == ControlKind::kCheckBox &&
+        13 + Extent(one.control, one.font, "0") / 2 + extent + 2 > place.width) {
+      overruns.push_back(what + " needs more than its width");
+    }
+    if (place.kind != ControlKind::kLabel) continue;
+    if (enlarged.empty() && ClientRect(one.control).right - ClientRect(one.control).left < extent) {
+      overruns.push_back(what + " is cut");
+    }
+    if (one.span.left < 0 || one.span.right > 318) overruns.push_back(what + " leaves the window");
+    for (const Drawn& other : drawn) {
+      RECT overlap;
+      if (&other != &one && IntersectRect(&overlap, &one.span, &other.span)) {
+        overruns.push_back(what + " reaches into " + std::string(other.place->name));
+      }
+    }
+  }
+  return overruns;
+}
+
+struct Locale {
+  const char* name;
+  RegionalSettings regional;
+  const char* widest_duration;
+};
+
+std::vector<Locale> Locales() {
+  RegionalSettings twelve_hour;
+  twelve_hour.twelve_hour_clock = true;
+  twelve_hour.am_designator = "AM";
+  twelve_hour.pm_designator = "PM";
+  return {{"24-hour clock", {}, "23:59:59"}, {"12-hour clock", twelve_hour, "11:59:59 PM"}};
+}
+
+TEST(Win32FormWindowFonts, EveryTextARunCanBringFitsItsControlsFont) {
+  for (const Locale& locale : Locales()) {
+    SCOPED_TRACE(locale.name);
+    WindowUnder shown(locale.regional);
+    if (shown.window->Handle() == nullptr) GTEST_SKIP() << "needs a display";
+    for (const TextSet& texts : RunTexts(locale.widest_duration)) {
+      shown.Show(texts);
+      EXPECT_THAT(OverrunsDrawn(*shown.window), ::testing::IsEmpty()) << texts[0].second;
+    }
+  }
+}
+
+// A control below the layout's 16 px has a text that would not fit one pixel higher.
+TEST(Win32FormWindowFonts, EachControlIsAtTheLayoutsSizeOrTheLargestAtWhichItsTextsFit) {
+  for (const Locale& locale : Locales()) {
+    SCOPED_TRACE(locale.name);
+    WindowUnder shown(locale.regional);
+    if (shown.window->Handle() == nullptr) GTEST_SKIP() << "needs a display";
+    const std::vector<TextSet> sets = RunTexts(locale.widest_duration);
+    for (const ControlPlacement& place : kFormLayout) {
+      SCOPED_TRACE(std::string(place.name));
+      HFONT font = FontOf(shown.window->ControlHandle(place.name));
+      EXPECT_THAT(FontFace(font), ::testing::AnyOfArray(kFormFontFaces));
+      const int height = PixelHeight(font);
+      EXPECT_LE(height, 16);
+      EXPECT_GE(height, 6);
+      if (height >= 16) continue;
+      const UniqueFont larger = CreateFormFont(FontFace(font).c_str(), height + 1);
+      bool overran = false;
+      for (const TextSet& texts : sets) {
+        shown.Show(texts);
+        overran = overran || !OverrunsDrawn(*shown.window, place.name, larger.Get()).empty();
+      }
+      EXPECT_TRUE(overran) << "at " << height + 1 << " px";
+    }
+  }
 }
 
 }  // namespace

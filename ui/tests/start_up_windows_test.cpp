@@ -73,8 +73,8 @@ int CellHeight(HFONT font) {
   return metrics.tmHeight;
 }
 
-TEST(FormFont, IsAFaceTheSystemHasAtTheHeightAskedWhereTheTextsFit) {
-  const UniqueFont font = CreateFormFont(16, {{"last", 100}});
+TEST(FormFont, IsAFaceTheSystemHasAtTheHeightAsked) {
+  const UniqueFont font = CreateFormFont(FormFace(), 16);
   const std::string face = FontFace(font.Get());
   EXPECT_TRUE(std::any_of(std::begin(kFormFontFaces), std::end(kFormFontFaces),
                           [&](const char* listed) { return face == listed; }))
@@ -85,14 +85,6 @@ TEST(FormFont, IsAFaceTheSystemHasAtTheHeightAskedWhereTheTextsFit) {
   lstrcpynA(asked.lfFaceName, face.c_str(), LF_FACESIZE);
   const UniqueFont reference(CreateFontIndirectA(&asked));
   EXPECT_EQ(CellHeight(font.Get()), CellHeight(reference.Get()));
-}
-
-TEST(FormFont, ComesDownInHeightUntilTheTextsFitTheirWidths) {
-  const std::vector<TextWidth> labels = {{"Fully charged Capacity:", 163}, {"minimum", 63}};
-  const UniqueFont font = CreateFormFont(16, labels);
-  for (const TextWidth& label : labels) {
-    EXPECT_LE(TextExtent(nullptr, font.Get(), label.text).cx, label.width) << label.text;
-  }
 }
 
 }  // namespace

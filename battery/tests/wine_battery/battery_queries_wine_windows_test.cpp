@@ -20,7 +20,7 @@ namespace {
 namespace wine_battery = cellwarden::battery::wine_battery;
 
 constexpr const char* kValueNames[] = {
-    "Tag",     "Voltage",         "FullChargedCapacity", "DesignedCapacity",
+    "Tag",     "Voltage",         "PowerState", "FullChargedCapacity", "DesignedCapacity",
     "FailTag", "FailInformation", "FailStatus"};
 constexpr uint32_t kStatusNoSuchDevice = 0xC000000E;
 constexpr uint32_t kStatusUnsuccessful = 0xC0000001;
@@ -108,6 +108,69 @@ INSTANTIATE_TEST_SUITE_P(
             "StatusRefused", {{"FailStatus", kStatusUnsuccessful}}, "11873", "41340 mWh - 86.12%"},
         DriverCase{
             "InformationRefused", {{"FailInformation", kStatusUnsuccessful}}, "12000", "n/A"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct PowerStateCase {
+  const char* name;
+  std::vector<std::pair<std::string, uint32_t>> values;
+  const char* voltage_text;  // read over "11873"
+  PowerSource power_source;
+};
+
+class PowerStateTest : public TestBatteryTest,
+                       public ::testing::WithParamInterface<PowerStateCase> {};
+
+// The power source comes from the battery's own PowerState in the status answer that also
+// brings the voltage.
+TEST_P(PowerStateTest, ComesFromTheStatusThatBringsTheVoltage) {
+  Set(first_, GetParam().values);
+  std::string text = "11873";
+  EXPECT_EQ(ReadVoltageText(*driver_, text), GetParam().power_source);
+  EXPECT_EQ(text, GetParam().voltage_text);
+}
+
+constexpr uint32_t kOnLine = 0x1;
+constexpr uint32_t kDischarging = 0x2;
+constexpr uint32_t kCharging = 0x4;
+constexpr uint32_t kCritical = 0x8;
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PowerStateTest,
+    ::testing::Values(
+        PowerStateCase{"NoFlags", {{"Voltage", 9000}}, "9000", PowerSource::kBattery},
+        PowerStateCase{"Discharging",
+                       {{"Voltage", 9000}, {"PowerState", kDischarging}},
+                       "9000",
+                       PowerSource::kBattery},
+        PowerStateCase{"Critical",
+                       {{"Voltage", 9000}, {"PowerState", kDischarging | kCritical}},
+                       "9000",
+                       PowerSource::kBattery},
+        PowerStateCase{
+            "OnLine", {{"Voltage", 9000}, {"PowerState", kOnLine}}, "9000", PowerSource::kExternal},
+        PowerStateCase{"Charging",
+                       {{"Voltage", 9000}, {"PowerState", kCharging}},
+                       "9000",
+                       PowerSource::kExternal},
+        PowerStateCase{"OnLineAndCharging",
+                       {{"Voltage", 9000}, {"PowerState", kOnLine | kCharging}},
+                       "9000",
+                       PowerSource::kExternal},
+        PowerStateCase{"OnLineAndCritical",
+                       {{"Voltage", 9000}, {"PowerState", kOnLine | kCritical}},
+                       "9000",
+                       PowerSource::kExternal},
+        // No answer, no power state: battery power, and the last voltage stands.
+        PowerStateCase{"StatusRefused",
+                       {{"PowerState", kOnLine}, {"FailStatus", kStatusUnsuccessful}},
+                       "11873",
+                       PowerSource::kBattery},
+        PowerStateCase{
+            "EmptySlot", {{"PowerState", kOnLine}, {"Tag", 0}}, "11873", PowerSource::kBattery},
+        PowerStateCase{"TagRefused",
+                       {{"PowerState", kOnLine}, {"FailTag", kStatusNoSuchDevice}},
+                       "11873",
+                       PowerSource::kBattery}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(TestBatteryTest, CapacitiesThatCannotBeReadRaiseTheirErrorsAndLeaveTheText) {

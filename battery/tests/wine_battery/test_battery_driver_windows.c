@@ -4,9 +4,10 @@
 // request, so a test changes the battery while a program reads it.
 //
 // Values (REG_DWORD, in the device's "Device Parameters" key), with their defaults:
-//   Tag 1 (0: the slot is empty), Voltage 12000, FullChargedCapacity 41340,
-//   DesignedCapacity 48000, and FailTag, FailInformation, FailStatus 0 (else the status that
-//   request fails with).
+//   Tag 1 (0: the slot is empty), Voltage 12000, PowerState 0 (the BATTERY_STATUS flags: 0x1
+//   on line, 0x2 discharging, 0x4 charging, 0x8 critical; none is battery power),
+//   FullChargedCapacity 41340, DesignedCapacity 48000, and FailTag, FailInformation, FailStatus
+//   0 (else the status that request fails with).
 #include <ntddk.h>
 // Makes the battery class header define its interface GUID in this file.
 #include <initguid.h>
@@ -22,6 +23,7 @@ typedef struct {
 typedef struct {
   ULONG tag;
   ULONG voltage;
+  ULONG power_state;
   ULONG full_charged_capacity;
   ULONG designed_capacity;
   NTSTATUS fail_tag;
@@ -51,13 +53,14 @@ static ULONG ReadValue(HANDLE key, const wchar_t* name, ULONG fallback) {
 }
 
 static Values ReadValues(Battery* battery) {
-  Values values = {1, 12000, 41340, 48000, STATUS_SUCCESS, STATUS_SUCCESS, STATUS_SUCCESS};
+  Values values = {1, 12000, 0, 41340, 48000, STATUS_SUCCESS, STATUS_SUCCESS, STATUS_SUCCESS};
   HANDLE key = NULL;
   if (!NT_SUCCESS(IoOpenDeviceRegistryKey(battery->pdo, PLUGPLAY_REGKEY_DEVICE, KEY_READ, &key))) {
     return values;
   }
   values.tag = ReadValue(key, L"Tag", values.tag);
   values.voltage = ReadValue(key, L"Voltage", values.voltage);
+  values.power_state = ReadValue(key, L"PowerState", values.power_state);
   values.full_charged_capacity =
       ReadValue(key, L"FullChargedCapacity", values.full_charged_capacity);
   values.designed_capacity = ReadValue(key, L"DesignedCapacity", values.designed_capacity);
@@ -123,7 +126,7 @@ static NTSTATUS AnswerStatus(const Values* values, IRP* irp, ULONG in, ULONG out
   if (values->fail_status != STATUS_SUCCESS) return Fail(irp, values->fail_status);
   BATTERY_STATUS status;
   RtlZeroMemory(&status, sizeof status);
-  status.PowerState = BATTERY_DISCHARGING;
+  status.PowerState = values->power_state;
   status.Capacity = BATTERY_UNKNOWN_CAPACITY;
   status.Voltage = values->voltage;
   status.Rate = (LONG)BATTERY_UNKNOWN_RATE;
