@@ -76,6 +76,20 @@ bool HandedOverToRunningGuard(ui::SessionGuard& guard, const std::vector<std::st
   return false;
 }
 
+// Later starts hand their arguments to this window. One that cannot reach it guards as well.
+void ServeLaterStarts(ui::SessionGuard& guard, ui::TForm1& form) {
+  const std::string failure =
+      guard.ServeLaterStarts([&form](const std::vector<std::string>& later_arguments) {
+        if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray_icon->BringBack();
+        return form.TakeLaterStart(later_arguments);
+      });
+  if (failure.empty()) return;
+  const std::string line =
+      "Cellwarden cannot take later starts (" + failure + "); each will guard by itself";
+  std::cerr << line << std::endl;
+  Journal::CreateForPlatform()->Record(JournalPriority::kWarning, line);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,10 +129,7 @@ int main(int argc, char** argv) {
   window.Bind(form, *services.regional->Current());
   form.FormCreate(arguments);
   if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray.ConnectTo(*tray_icon);
-  guard.ServeLaterStarts([&form](const std::vector<std::string>& later_arguments) {
-    if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray_icon->BringBack();
-    return form.TakeLaterStart(later_arguments);
-  });
+  ServeLaterStarts(guard, form);
   window.show();
 
   const int result = QApplication::exec();

@@ -99,8 +99,8 @@ SessionGuard::HandOver SessionGuard::TakeOverOrHandOver(const std::vector<std::s
   return hand_over;
 }
 
-void SessionGuard::ServeLaterStarts(TakeLaterStart take) {
-  if (!holds_session_) return;
+std::string SessionGuard::ServeLaterStarts(TakeLaterStart take) {
+  if (!holds_session_) return {};
   take_ = std::move(take);
   // A socket left by a run that crashed would keep the name taken.
   QLocalServer::removeServer(socket_path_);
@@ -108,7 +108,8 @@ void SessionGuard::ServeLaterStarts(TakeLaterStart take) {
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(),
                    [this] { AcceptLaterStarts(); });
-  server_->listen(socket_path_);
+  if (server_->listen(socket_path_)) return {};
+  return (socket_path_ + ": " + server_->errorString()).toStdString();
 }
 
 void SessionGuard::AcceptLaterStarts() {

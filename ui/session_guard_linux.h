@@ -54,8 +54,9 @@ class SessionGuard {
 
   // The guard: has `take` run on the UI thread for each later start, as long as this lives.
   // Does nothing in a process that does not hold the session: the socket's name is the other
-  // guard's.
-  void ServeLaterStarts(TakeLaterStart take);
+  // guard's. Returns why later starts cannot reach this guard (they then guard as well), or an
+  // empty text.
+  std::string ServeLaterStarts(TakeLaterStart take);
 
   const QString& SocketPath() const { return socket_path_; }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLocalServer>
@@ -46,12 +47,13 @@ bool ProcessEventsUntil(const std::function<bool()>& done) {
 struct RunningGuard {
   explicit RunningGuard(SessionGuardTimes times = kPatient) : guard(folder.path(), kKey, times) {
     EXPECT_EQ(guard.TakeOverOrHandOver({}).outcome, SessionGuard::Outcome::kGuard);
-    guard.ServeLaterStarts([this](const std::vector<std::string>& arguments) {
+    EXPECT_EQ(guard.ServeLaterStarts([this](const std::vector<std::string>& arguments) {
       taken.push_back(arguments);
       took_on_ui_thread = QThread::currentThread() == QCoreApplication::instance()->thread();
       if (take) take();
       return outcome;
-    });
+    }),
+              "");
   }
 
   // A later start, in a thread of its own as in a process of its own, while this thread serves.
@@ -165,6 +167,18 @@ TEST(SessionGuardTest, ALaterStartThatGetsNoAnswerSaysSoAndLeavesTheOthersSocket
   EXPECT_TRUE(later.waitForConnected(5000));
   EXPECT_TRUE(ProcessEventsUntil([&] { return deaf.hasPendingConnections(); }));
   EXPECT_FALSE(served);
+}
+
+// A runtime folder so deep that the socket's path is longer than the system allows.
+TEST(SessionGuardTest, AGuardThatCannotListenSaysWhy) {
+  QTemporaryDir top;
+  const QString folder = top.path() + "/" + QString(100, 'f');
+  ASSERT_TRUE(QDir().mkpath(folder));
+  SessionGuard guard(folder, kKey, kPatient);
+  ASSERT_EQ(guard.TakeOverOrHandOver({}).outcome, SessionGuard::Outcome::kGuard);
+  const std::string failure = guard.ServeLaterStarts(
+      [](const std::vector<std::string>&) { return LaterStartOutcome::kUnchanged; });
+  EXPECT_THAT(failure, ::testing::StartsWith(guard.SocketPath().toStdString() + ": "));
 }
 
 // What other clients send, and how they go.
