@@ -150,11 +150,17 @@ same-settings)
   press_in_tree "push button|actualize"
   wait_for "the log to begin" log_has_more_lines_than 0
   wait_for "a second line of the log" log_has_more_lines_than 1
+  # Readings from now on differ from the ones logged so far: a log begun anew would hold only
+  # the new ones.
+  cp "$LOG" "$T/kept.txt"
+  set_voltage 12100
   later_start same 9300 1 0 0 0
   expect_said same "Cellwarden is already running and guarding; its window was brought to the front"
-  LINES=$(log_lines)
-  # A restart would begin the log anew, with one line.
-  wait_for "the log to go on" log_has_more_lines_than "$LINES"
+  log_has_new_reading() { grep -q ' 12100'$'\r''$' "$LOG"; }
+  wait_for "a reading of 12100 in the log" log_has_new_reading
+  cmp -s -n "$(stat -c %s "$T/kept.txt")" "$T/kept.txt" "$LOG" ||
+    fail "the log was begun anew:"$'\n'"$(cat -A "$LOG")"
+  echo "ok: the log goes on: $(log_lines) lines"
   expect_in_tree "radio button|restart indicator 2|checked"
   expect_in_tree "label|9300|enabled"
   keep_shot_of "$W"
