@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Developer and CI entry points. The builds themselves are the presets in CMakePresets.json;
 # build folders are build/<preset>.
 SHELL := /bin/bash
@@ -5,8 +6,8 @@ JOBS ?= $(shell nproc)
 # Each step already runs in parallel inside; steps run one after the other.
 .NOTPARALLEL:
 
-.PHONY: deps deps-program deps-windows build build-program run demo package test windows fuzz \
-	check-fuzz bench format format-check
+.PHONY: deps deps-program deps-windows build build-program run demo package test windows \
+	windows-zip fuzz check-fuzz bench format format-check
 
 # Every package list (tools/packages/*.txt).
 deps:
@@ -38,9 +39,10 @@ run: deps-program build-program
 demo: deps-program build-program
 	tools/demo.sh build/linux build/demo-curve.png
 
-# build/linux/cellwarden_<version>_<arch>.deb
-package: deps-program build-program
-	cd build/linux && cpack -G DEB
+# build/package/cellwarden_<version>_<arch>.deb, from a build with Debian's hardening flags that
+# gives the same bytes from the same commit (docs/packaging.md).
+package: deps-program build-package
+	cd build/package && cpack -G DEB
 
 # Everything CI checks. Stops at the first failure.
 test: deps
@@ -49,6 +51,12 @@ test: deps
 	tools/skipped-tests.sh $(foreach p,linux asan tsan fuzz win32 win64,build/$(p)/ctest-results.xml)
 
 windows: deps-windows build-win32 build-win64
+
+# build/win32/Cellwarden-<version>-win32.zip and build/win64/Cellwarden-<version>-win64.zip: the
+# stripped program with LICENSE.txt and README.txt, to hand out.
+windows-zip: windows
+	cd build/win32 && cpack -G ZIP
+	cd build/win64 && cpack -G ZIP
 
 # The figures in the README (a few minutes): the reading chain, the program's running costs
 # beside a minimal Qt program's, the Windows programs' size and imports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "alarm/deadline_runner.h"
 
 #include <condition_variable>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "alarm/speaker_alarm_sound.h"
 
 #include "alarm/speaker_volume.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "alarm/speaker_volume.h"
 
 namespace cellwarden::alarm {

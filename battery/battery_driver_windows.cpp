@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SetupAPI and battery class headers build on the types of windows.h.
 #include <windows.h>
 // Makes the battery class header define its interface GUIDs in this file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battery/battery_queries.h"
 
 #include "battery/capacity_text.h"

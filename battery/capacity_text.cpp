@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battery/capacity_text.h"
 
 #include "battery/hundredths_of_percent.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battery/power_supply_directory_linux.h"
 
 #include <dirent.h>

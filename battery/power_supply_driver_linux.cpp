@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battery/power_supply_driver_linux.h"
 
 #include <algorithm>

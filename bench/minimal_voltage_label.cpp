@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a user could put together instead of Cellwarden: read voltage_now every five seconds and
 // show it in a label. The benchmarks hold the program's running costs against this one's.
 //

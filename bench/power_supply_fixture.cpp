@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/power_supply_fixture.h"
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one reading of the monitor costs next to the least a program can do to read the voltage.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The benchmarks behind `make bench`, printed as one table of figures.
 
 Each figure is held against its reference measured side by side in the same run: the reading

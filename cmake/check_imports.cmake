@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DOBJDUMP=<objdump> -DPROGRAM=<exe> -P check_imports.cmake
 # Fails when a Windows program imports a DLL that Windows itself does not ship, such as mingw's
 # libstdc++-6.dll or libwinpthread-1.dll: the program must run as one file on a bare system.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DPROGRAM=<exe> -DLIMIT=<bytes> -P check_size.cmake
 # Fails when the shipped (stripped) Windows program is larger than its limit.
 cmake_minimum_required(VERSION 3.25)

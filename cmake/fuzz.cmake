@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The libFuzzer targets. The libraries are built with -fsanitize=fuzzer-no-link (see the fuzz
 # preset); a target links libFuzzer's main as well.
 set(CELLWARDEN_FUZZ_SECONDS 15 CACHE STRING "How long each fuzz test runs its target")

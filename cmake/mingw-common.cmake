@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the mingw toolchain files, which set CELLWARDEN_MINGW_TRIPLET first.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${CELLWARDEN_MINGW_TRIPLET})

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DFUZZER=<program> -DSEEDS=<dir> -DCORPUS=<dir> -DARTIFACTS=<dir> -DSECONDS=<n>
 #       -P run_fuzzer.cmake
 # Runs a libFuzzer target for SECONDS on CORPUS, which starts as a copy of the seeds: libFuzzer

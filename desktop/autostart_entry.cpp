@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "desktop/autostart_entry.h"
 
 #include "monitor/base/integer_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cellwarden-autostart: has the guard start at every login, with the arguments given.
 #include <unistd.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """cellwarden-plot [vvf.txt] [-o curve.png] [--threshold MV]
 
 Draws the readings of Cellwarden's voltage log as voltage over elapsed time.
@@ -152,6 +153,15 @@ def draw(series, output, threshold=None, title="vvf.txt"):
     pyplot.close(figure)
 
 
+def has_matplotlib():
+    """Whether matplotlib, which the package only recommends, is there to draw with."""
+    try:
+        import matplotlib  # noqa: F401
+    except ImportError:
+        return False
+    return True
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(
         prog="cellwarden-plot",
@@ -161,6 +171,10 @@ def main(argv=None):
     parser.add_argument("--threshold", type=int, metavar="MV",
                         help="draws the threshold in mV as a line")
     arguments = parser.parse_args(argv)
+    if not has_matplotlib():
+        print("cellwarden-plot: drawing needs matplotlib, missing here: "
+              "apt install python3-matplotlib", file=sys.stderr)
+        return 1
     output = arguments.output or re.sub(r"(\.txt)?$", ".png", arguments.log, count=1)
     try:
         series = read_log_file(arguments.log)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/journal_lines.h"
 
 namespace cellwarden {

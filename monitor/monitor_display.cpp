@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/monitor_display.h"
 
 #include "battery/capacity_text.h"

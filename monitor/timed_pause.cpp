@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/timed_pause.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/voltage_log_file.h"
 
 #include "monitor/base/duration_text.h"

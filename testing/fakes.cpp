@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testing/fakes.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testing/skip_policy.h"
 
 #include <gtest/gtest.h>

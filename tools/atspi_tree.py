@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Reads and drives the program's window over the accessibility bus.
 
   atspi_tree.py                  every object of the desktop, one line each: role|name|states

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Holds every #include "..." of the project's C and C++ files against its layers.
 
                  entry          the programs' main files and the real monitors' factory and

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Runs a program against a battery that lives in a temporary directory and drains fast, so that
 # the readings, the time-left estimate and the alarm can be seen on a machine without a battery.
 #

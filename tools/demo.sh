@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # demo.sh BUILD CURVE: the program of the build folder BUILD on the demo battery (threshold
 # 11500 mV, the warning message on) with its log on, then the log drawn into the picture CURVE.
 # The log is BUILD/demo/vvf.txt.

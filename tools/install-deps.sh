@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # install-deps.sh [--dry-run] [--list FILE]... [NAME...]
 # Installs the missing Debian packages of the lists named (tools/packages/NAME.txt: program,
 # display, windows, tests) and of each FILE; with neither, of every list in tools/packages. When

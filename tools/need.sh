@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the rigs and test scripts: a test that cannot run here for want of a tool names the
 # tool and its Debian package and exits 77, which CTest counts as a skip (and under CI=true as a
@@ -13,7 +14,7 @@ skip() {
 package_of() {
   case $1 in
     Xvfb) echo xvfb ;;
-    icewm | xdotool | file | icotool) echo "$1" ;;
+    icewm | xdotool | file | icotool | unzip) echo "$1" ;;
     xprop | xwininfo | xdpyinfo) echo x11-utils ;;
     import | convert | compare) echo imagemagick ;;
     dbus-run-session | dbus-send | dbus-monitor) echo dbus ;;
@@ -34,7 +35,11 @@ package_of() {
     unshare) echo util-linux ;;
     cpack) echo cmake ;;
     dpkg-deb) echo dpkg ;;
-    dpkg-shlibdeps) echo dpkg-dev ;;
+    dpkg-shlibdeps | dpkg-buildflags) echo dpkg-dev ;;
+    lintian) echo lintian ;;
+    hardening-check) echo devscripts ;;
+    readelf | objdump) echo binutils ;;
+    git) echo git ;;
     wine | wineboot | wineserver | winepath) echo wine ;;
     *) return 1 ;;
   esac

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # show-window.sh COMMAND [ARGUMENT...]: runs the command that starts the program (the program
 # itself, or demo-battery.sh with it) where its window can be seen.
 #

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # skipped-tests.sh RESULTS.xml...: the last line of `make test`. Reads the JUnit files that CTest
 # wrote (--output-junit), names every test that was skipped and counts them. Under CI=true a
 # skipped test is a failure even where its entry let it through.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # wine-run.sh PREFIX PROGRAM.exe [ARGS...]: runs a Windows program under Wine and exits with its
 # exit code. CTest uses it as the emulator of the Windows builds. Console programs need no
 # display; one with windows needs DISPLAY set, e.g. by with-xvfb.sh around this script.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # with-atspi.sh CMD [ARG...]: runs CMD with a private session bus that carries an accessibility
 # bus, so that tools/atspi_tree.py can read the texts of the Qt programs CMD starts (they are told
 # to publish them with QT_LINUX_ACCESSIBILITY_ALWAYS_ON). Exits with CMD's exit code, or with 77

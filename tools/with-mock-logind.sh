@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # with-mock-logind.sh CMD [ARG...]: runs CMD with a private system bus on which python-dbusmock's
 # logind template answers as org.freedesktop.login1, and exits with CMD's exit code. Without
 # dbus, gdbus or dbusmock it names what is missing and exits 77, the exit code of a skipped test.

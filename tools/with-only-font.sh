@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # with-only-font.sh FONT_DIR COMMAND [ARGS...]: runs COMMAND with fontconfig seeing only the fonts
 # in FONT_DIR (the system's rules for choosing among them stay), as on a desktop that has only
 # those installed. Its cache goes to a folder of its own.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # with-pulseaudio.sh CMD [ARG...]: runs CMD beside a private PulseAudio server whose only sink is
 # a null sink named "nullsink", so ALSA's default device and Wine's mixer reach a real mixer on a
 # machine without sound hardware, and exits with CMD's exit code. Without pulseaudio installed it

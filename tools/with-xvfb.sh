@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # with-xvfb.sh [--wm] COMMAND [ARGS...]: runs COMMAND with DISPLAY set to a virtual X server of
 # its own and exits with COMMAND's exit code. --wm also starts icewm, which is the window manager
 # (without one, minimising does nothing) and the tray host. Both end with COMMAND.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the rigs and test scripts: wait for a condition instead of sleeping a fixed time.
 

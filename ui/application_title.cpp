@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/application_title.h"
 
 namespace cellwarden::ui {

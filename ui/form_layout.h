@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <array>
@@ -7,7 +8,8 @@ namespace cellwarden::ui {
 
 enum class ControlKind { kLabel, kEdit, kButton, kCheckBox, kRadioButton };
 
-// Where a control sits in the window's client area, in pixels.
+// Where a control sits in the window's client area, in the pixels of a 96 DPI screen; the
+// window scales them to its own DPI.
 struct ControlPlacement {
   std::string_view name;
   ControlKind kind;
@@ -21,7 +23,7 @@ struct ControlPlacement {
 inline constexpr std::string_view kFormCaption = "Cellwarden v" CELLWARDEN_VERSION;
 inline constexpr int kClientWidth = 318;
 inline constexpr int kClientHeight = 113;
-// The window's font: a sans-serif face with this character height, not scaled with the screen.
+// The window's font: a sans-serif face with this character height, scaled like the layout.
 inline constexpr int kFontPixelHeight = 16;
 
 // Every control of the window. Labels size themselves to their text; the sizes given for them are

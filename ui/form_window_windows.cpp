@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include "ui/form_window_windows.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "ui/command_line_windows.h"
+#include "ui/dpi_scale_windows.h"
 #include "ui/form_font_windows.h"
-#include "ui/session_guard_windows.h"
+#include "ui/later_start_windows.h"
 #include "ui/text_fit.h"
 #include "ui/window_owner_windows.h"
 
@@ -69,6 +74,13 @@ std::vector<const ControlPlacement*> CreationOrder() {
   return order;
 }
 
+// A control's place in the client area, in device pixels.
+RECT DeviceRectangle(const ControlPlacement& placement, UINT dpi) {
+  return ToDevicePixels(RECT{placement.left, placement.top, placement.left + placement.width,
+                             placement.top + placement.height},
+                        dpi);
+}
+
 void RegisterFormWindowClass(WNDPROC procedure, HICON large_icon, HICON small_icon) {
   WNDCLASSEXA window_class{};
   window_class.cbSize = sizeof(window_class);
@@ -86,15 +98,18 @@ void RegisterFormWindowClass(WNDPROC procedure, HICON large_icon, HICON small_ic
 
 Win32FormWindow::Win32FormWindow(TForm1& form, HICON large_icon, HICON small_icon,
                                  RegionalSettingsSnapshot& regional)
-    : form_(form), regional_(regional) {
+    : form_(form),
+      regional_(regional),
+      // The screen's DPI until the window has one: it opens on the screen's first monitor.
+      dpi_(WindowDpi(nullptr)) {
   RegisterFormWindowClass(&Win32FormWindow::WindowProc, large_icon, small_icon);
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
+  const SIZE frame = FrameSize(ToDevicePixels(kClientWidth, dpi_),
+                               ToDevicePixels(kClientHeight, dpi_), kFormStyle, dpi_);
   const std::string caption(kFormCaption);
-  window_.Reset(CreateWindowExA(0, kFormWindowClass, caption.c_str(), kFormStyle, 0, 0,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), this));
+  window_.Reset(CreateWindowExA(0, kFormWindowClass, caption.c_str(), kFormStyle, 0, 0, frame.cx,
+                                frame.cy, nullptr, nullptr, GetModuleHandleA(nullptr), this));
   CreateControls();
+  if (const UINT dpi = WindowDpi(window_.Get()); window_ && dpi != dpi_) ChangeDpi(dpi, nullptr);
 }
 
 Win32FormWindow::~Win32FormWindow() {
@@ -115,10 +130,11 @@ void Win32FormWindow::CreateControls() {
     Control* model = form_.FindControl(placement->name);
     const ControlClass control_class = ClassOf(*placement);
     const auto id = kFirstControlId + static_cast<int>(placement - kFormLayout.data());
+    const RECT place = DeviceRectangle(*placement, dpi_);
     HWND control = CreateWindowExA(
         control_class.extended_style, control_class.name, model->Text().c_str(),
-        WS_CHILD | WS_VISIBLE | control_class.style, placement->left, placement->top,
-        placement->width, placement->height, window_.Get(),
+        WS_CHILD | WS_VISIBLE | control_class.style, place.left, place.top,
+        place.right - place.left, place.bottom - place.top, window_.Get(),
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     controls_.push_back({placement, model, control});
   }
@@ -148,33 +164,74 @@ void Win32FormWindow::Mirror(const ControlView& view) {
 }
 
 // Each control in the form's face at its own height: the layout's where all its texts fit. The
-// heights are the layout's 96-DPI pixels, as the fonts they are measured in; a screen's scale
-// belongs to the fonts made here for the controls.
+// heights are chosen in the layout's 96-DPI pixels, in fonts of those heights; the fonts the
+// controls get are scaled to the window's DPI.
 void Win32FormWindow::SetFonts() {
-  const char* face = FormFace();
-  const FontSizes sizes = ChooseControlFontSizes(
-      face, TextsTheWindowCanShow(form_, *regional_.Current()),
+  font_sizes_ = ChooseControlFontSizes(
+      FormFace(), TextsTheWindowCanShow(form_, *regional_.Current()),
       [this](const ControlPlacement& place) { return ControlHandle(place.name); });
+  ApplyFonts();
+}
+
+// The fonts of the chosen heights at the window's DPI, each control given its own.
+void Win32FormWindow::ApplyFonts() {
+  const char* face = FormFace();
+  std::array<UniqueFont, kFontPixelHeight + 1> fonts;
   for (const ControlView& view : controls_) {
-    const int pixel_height = sizes.Of(*view.placement);
-    UniqueFont& font = fonts_[static_cast<size_t>(pixel_height)];
-    if (!font) font = CreateFormFont(face, pixel_height);
+    const int pixel_height = font_sizes_.Of(*view.placement);
+    UniqueFont& font = fonts[static_cast<size_t>(pixel_height)];
+    if (!font) font = CreateFormFont(face, ToDevicePixels(pixel_height, dpi_));
     SendMessageA(view.window, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
   }
+  fonts_ = std::move(fonts);  // no control has the old ones now
 }
 
 // Labels take the width of their text in their font; a right-aligned one keeps its right edge.
+// A label that moves is drawn anew whole at once, with the form's background where it was: the
+// system would keep its old pixels where its old and new places overlap, so a right-aligned
+// text that grew showed a stale digit in front of the new ones.
 void Win32FormWindow::FitLabel(const ControlView& view) {
   const ControlPlacement& placement = *view.placement;
   if (placement.kind != ControlKind::kLabel) return;
+  const RECT place = DeviceRectangle(placement, dpi_);
   const auto font = reinterpret_cast<HFONT>(SendMessageA(view.window, WM_GETFONT, 0, 0));
   const int width = TextExtent(view.window, font, view.model->Text()).cx;
-  const int left =
-      placement.right_aligned ? placement.left + placement.width - width : placement.left;
-  // Not the old bits: they would be copied to the new left edge, over a grown number's first
-  // digits.
-  SetWindowPos(view.window, nullptr, left, placement.top, width, placement.height,
+  const int left = placement.right_aligned ? place.right - width : place.left;
+  const RECT fitted{left, place.top, left + width, place.bottom};
+  RECT before;
+  GetWindowRect(view.window, &before);
+  MapWindowPoints(HWND_DESKTOP, window_.Get(), reinterpret_cast<POINT*>(&before), 2);
+  if (EqualRect(&before, &fitted)) return;
+  SetWindowPos(view.window, nullptr, fitted.left, fitted.top, width, fitted.bottom - fitted.top,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+  RECT both;
+  UnionRect(&both, &before, &fitted);
+  RedrawWindow(window_.Get(), &both, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+// The window at another DPI: fonts of the new sizes, the controls at their scaled places, and
+// the window where the system suggests, or at its new size where it did not.
+void Win32FormWindow::ChangeDpi(UINT dpi, const RECT* suggested) {
+  dpi_ = dpi;
+  for (const ControlView& view : controls_) {
+    const RECT place = DeviceRectangle(*view.placement, dpi_);
+    SetWindowPos(view.window, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ApplyFonts();
+  for (const ControlView& view : controls_) FitLabel(view);
+  if (suggested != nullptr) {
+    SetWindowPos(window_.Get(), nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    const SIZE frame = FrameSize(ToDevicePixels(kClientWidth, dpi_),
+                                 ToDevicePixels(kClientHeight, dpi_), kFormStyle, dpi_);
+    SetWindowPos(window_.Get(), nullptr, 0, 0, frame.cx, frame.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  }
+  RedrawWindow(window_.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Win32FormWindow::ShowAtStartUp(StartUpShow show) {
@@ -205,11 +262,9 @@ LRESULT CALLBACK Win32FormWindow::WindowProc(HWND window, UINT message, WPARAM w
 }
 
 LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == BringBackMessage()) {
-    if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->BringBack();
-    return 0;
-  }
   switch (message) {
+    case WM_COPYDATA:
+      return TakeLaterStart(reinterpret_cast<const COPYDATASTRUCT*>(lparam));
     case WM_COMMAND:
       Command(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
       return 0;
@@ -233,6 +288,9 @@ LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_SETTINGCHANGE:
       regional_.Replace(ReadRegionalSettings());
       break;
+    case WM_DPICHANGED:
+      ChangeDpi(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+      return 0;
     case WM_ENDSESSION:
       if (wparam != FALSE) {
         if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->WindowDestroyed();
@@ -249,6 +307,17 @@ LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM
       break;
   }
   return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// A later start's command line: the window comes back, from the tray too, and the form takes the
+// arguments; the answer tells the later start what came of them.
+LRESULT Win32FormWindow::TakeLaterStart(const COPYDATASTRUCT* data) {
+  if (data == nullptr) return 0;
+  const std::optional<std::vector<std::string>> arguments =
+      LaterStartArguments(*data, AnsiCharStep);
+  if (!arguments) return 0;
+  if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->BringBack();
+  return LaterStartAnswer(form_.TakeLaterStart(*arguments));
 }
 
 // The control that had the keyboard gets it back when the window is active again, the first in

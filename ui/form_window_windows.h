@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <windows.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "monitor/base/regional_settings.h"
+#include "ui/form_font_windows.h"
 #include "ui/form_layout.h"
 #include "ui/main_form.h"
 #include "ui/start_up_windows.h"
@@ -46,16 +48,24 @@ class Win32FormWindow {
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
   void SetFonts();
+  void ApplyFonts();
   void Mirror(const ControlView& view);
   void FitLabel(const ControlView& view);
+  void ChangeDpi(UINT dpi, const RECT* suggested);
   void Command(int id, int code, HWND control);
+  LRESULT TakeLaterStart(const COPYDATASTRUCT* data);
   // True when it gave the keyboard to a control.
   bool KeepFocus(bool activated);
   CoolTrayIcon* TrayIcon() { return form_.TrayIcon(); }
 
   TForm1& form_;
   RegionalSettingsSnapshot& regional_;
-  // By character height; declared before the window, so they outlive its controls.
+  // The DPI the window's controls and fonts are made for; the layout's pixels are scaled by it.
+  UINT dpi_;
+  // Each control's character height in the layout's pixels, chosen once from what it can show.
+  FontSizes font_sizes_{};
+  // By character height in the layout's pixels, made for dpi_; declared before the window, so
+  // they outlive its controls.
   std::array<UniqueFont, kFontPixelHeight + 1> fonts_;
   UniqueWindow window_;
   std::vector<ControlView> controls_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux program: the window on Qt, with the program's services wired in.
 #include <QApplication>
 #include <QIcon>

@@ -1,13 +1,18 @@
+// SPDX-License-Identifier: MIT
 // The program entry on Windows: wires the monitor's services, the form logic and its Win32 view,
 // then runs the message loop until the window is closed.
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <commctrl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "monitor/frettchen.h"
 #include "ui/application_title.h"
 #include "ui/command_line_windows.h"
+#include "ui/dpi_scale_windows.h"
 #include "ui/form_dialogs_windows.h"
 #include "ui/form_window_windows.h"
 #include "ui/frettchen_factory.h"
@@ -28,10 +33,10 @@ using namespace cellwarden::ui;
 // The icon's number in the program's resources.
 constexpr WORD kMainIconResource = 1;
 
-UniqueIcon LoadProgramIcon(int width_metric, int height_metric) {
+UniqueIcon LoadLargeIcon() {
   return UniqueIcon(static_cast<HICON>(
       LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kMainIconResource), IMAGE_ICON,
-                 GetSystemMetrics(width_metric), GetSystemMetrics(height_metric), 0)));
+                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
 }
 
 int RunMessageLoop(HWND main_window) {
@@ -48,27 +53,24 @@ int RunMessageLoop(HWND main_window) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // With the manifest's Common Controls 6 the controls take the system's visual style.
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   // A second guard would raise a second alarm and hibernation request, and its log would empty
-  // the first one's.
+  // the first one's: a later start hands its command line to the running guard, and guards as
+  // well only when that one does not answer.
   SessionMutex guard;
-  switch (TakeOverOrBringBack(guard, kFormWindowClass)) {
-    case StartOutcome::kGuard:
-      break;
-    case StartOutcome::kBroughtBack:
-      WriteToStandardError("Cellwarden is already running; its window was brought to the front");
-      return 0;
-    case StartOutcome::kNoAnswer:
-      WriteToStandardError("Cellwarden is already running, but its window did not answer");
-      return 1;
-  }
+  if (const std::optional<int> handed_over = StartInSession(guard, kFormWindowClass))
+    return *handed_over;
   const std::string title = ApplicationTitle(ProgramPath());
   auto ui_thread = std::make_shared<Win32UiThread>();
   const MonitorServices services =
       MakeProgramServices(ui_thread, std::make_shared<Win32MessageBoxes>(title));
   FrettchenFactory monitors(services);
   Win32FormDialogs dialogs(title);
-  const UniqueIcon large_icon = LoadProgramIcon(SM_CXICON, SM_CYICON);
-  const UniqueIcon small_icon = LoadProgramIcon(SM_CXSMICON, SM_CYSMICON);
+  const UniqueIcon large_icon = LoadLargeIcon();
+  // The tray's size: the system DPI's, as the taskbar is drawn at it.
+  const UniqueIcon small_icon(LoadSmallIcon(GetModuleHandleA(nullptr), kMainIconResource));
   Win32TrayActions tray(small_icon.Get());
 
   TForm1 form({monitors, *services.pauser, dialogs, tray});

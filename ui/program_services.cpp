@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/program_services.h"
 
 #include "alarm/power_management.h"

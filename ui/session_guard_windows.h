@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
+#include "ui/main_form.h"
 #include "ui/win32_handles_windows.h"
 
 namespace cellwarden::ui {
@@ -12,26 +17,35 @@ class SessionMutex {
  public:
   // True when this process is now the session's guard; false while another one runs.
   bool TryTakeOver();
+  // Holds the name beside a guard that does not answer, so that it outlives that one.
+  void HoldBeside();
 
  private:
   UniqueKernelObject mutex_;
 };
 
-enum class StartOutcome {
-  kGuard,        // this process guards the session
-  kBroughtBack,  // the running guard's window came back
-  kNoAnswer,     // a guard runs, but its window did not answer
+struct SessionStart {
+  enum Kind {
+    kGuard,       // this process guards the session
+    kHandedOver,  // the running guard took this start's command line
+    kRefused,     // the running guard answered, but did not take it
+    kNoAnswer,    // a guard runs, but no window of it answered in time
+  };
+  Kind kind;
+  std::optional<LaterStartOutcome> outcome;  // with kHandedOver
 };
 
-// At start-up: takes the session over, or asks the running guard's window, of `window_class`,
-// to come back from the tray or from being minimised and lets it take the foreground. A guard
-// that ends meanwhile leaves the session to this process.
-StartOutcome TakeOverOrBringBack(SessionMutex& mutex, const char* window_class);
+// At start-up: takes the session over, or hands `command_line` to the running guard's window, of
+// `window_class`, and lets that window take the foreground. A guard that ends meanwhile leaves the
+// session to this process.
+SessionStart TakeOverOrHandOver(SessionMutex& mutex, const char* window_class,
+                                const std::string& command_line);
 
-// The registered message with which a later start asks the running window to come back.
-UINT BringBackMessage();
+// The program's start in a session: the exit code of a start that ends here, having handed its
+// command line over and said so; nullopt when this process is to guard.
+std::optional<int> StartInSession(SessionMutex& mutex, const char* window_class);
 
 // Writes `line` and a line end to the standard error handle the program was given, if any.
-void WriteToStandardError(const char* line);
+void WriteToStandardError(std::string_view line);
 
 }  // namespace cellwarden::ui

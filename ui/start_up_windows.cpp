@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/start_up_windows.h"
 
 namespace cellwarden::ui {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows programs' default terminate handler, in place of libstdc++'s own one of the same
 // name. That one demangles the exception's type, and linking it brings the demangler and mingw's
 // printf with its float conversion along: about 76 KiB, a fifth of the 32-bit program. An object

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/tray_icon.h"
 
 namespace cellwarden::ui {

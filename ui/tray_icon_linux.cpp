@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/tray_icon_linux.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/tray_icon_windows.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/ui_post_linux.h"
 
 #include <QCoreApplication>

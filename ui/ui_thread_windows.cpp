@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/ui_thread_windows.h"
 
 namespace cellwarden::ui {

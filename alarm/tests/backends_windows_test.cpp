@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows backends as far as they can run in a test: the mixer when the system has none, and
 // the look-up of the suspend entry point (never called: it would suspend the machine).
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logind backend against python-dbusmock's logind template on a private system bus
 // (tools/with-mock-logind.sh).
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "alarm/tests/recording_mixer.h"
 
 #include <cstdio>

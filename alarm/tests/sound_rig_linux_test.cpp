@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ALSA backends against a private PulseAudio server with a null sink
 // (tools/with-pulseaudio.sh).
 #include <fcntl.h>

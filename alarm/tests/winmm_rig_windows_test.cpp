@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The winmm backend against a real mixer: Wine's, on the private PulseAudio server of
 // tools/with-pulseaudio.sh, whose mixer device 0 has a speakers line with volume and mute.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux battery backend reading arbitrary bytes from the attributes it takes its numbers
 // from. A fixture battery lives in a temporary directory on tmpfs; each input rewrites its
 // attribute files and reads them through the driver and the battery queries, which must give

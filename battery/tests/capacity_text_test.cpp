@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battery/capacity_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battery/hundredths_of_percent.h"
 
 #include <gtest/gtest.h>

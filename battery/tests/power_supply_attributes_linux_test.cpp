@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battery/power_supply_attributes_linux.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # cellwarden-autostart, installed: the entry it writes, what a session's launcher starts from it,
 # its refusals and --off. Usage: autostart_test.sh BUILD
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the tests of the installed program: failures, the tools they need, and the program's
 # window read on a virtual display.

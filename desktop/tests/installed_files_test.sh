@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # `cmake --install BUILD --prefix DIR`: the files of a desktop program, each valid as its tools
 # see it, and the program running from DIR. Usage: installed_files_test.sh BUILD
 set -euo pipefail
@@ -18,12 +19,12 @@ desktop-file-validate "$prefix/share/applications/cellwarden.desktop" ||
 appstreamcli validate --no-net "$prefix/share/metainfo/cellwarden.metainfo.xml" ||
   fail "appstreamcli validate: the AppStream data"
 # man reports what groff warns about on its standard error.
-for page in "$prefix"/share/man/man1/*.1; do
+for page in "$prefix"/share/man/man1/*.1.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$T/page") ||
     fail "man cannot render $(basename "$page")"
   [[ -z $warnings ]] || fail "$(basename "$page") renders with warnings: $warnings"
 done
-LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/cellwarden.1" >"$T/page" 2>/dev/null
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/cellwarden.1.gz" >"$T/page" 2>/dev/null
 for section in ARGUMENTS LOG ENVIRONMENT "EXIT STATUS" FILES; do
   grep -qx "$section" "$T/page" || fail "the man page has no section $section"
 done

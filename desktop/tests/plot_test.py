@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """cellwarden-plot against small logs: the series each must give, and the drawn picture."""
 import contextlib
 import io
@@ -7,6 +8,7 @@ import struct
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import cellwarden_plot  # noqa: E402
@@ -115,6 +117,16 @@ class Command(unittest.TestCase):
         status, _, err = self.run_plot(os.path.join(self.folder.name, "none.txt"))
         self.assertEqual(status, 1)
         self.assertIn("cannot read", err)
+
+    def test_without_matplotlib_it_says_what_to_install(self):
+        log = self.log("00:00:00 12600\r\n")
+        picture = os.path.join(self.folder.name, "curve.png")
+        # A module set to None in sys.modules cannot be imported, as if it were not installed.
+        with mock.patch.dict(sys.modules, {"matplotlib": None}):
+            status, _, err = self.run_plot(log, "-o", picture)
+        self.assertEqual(status, 1)
+        self.assertIn("apt install python3-matplotlib", err)
+        self.assertFalse(os.path.exists(picture))
 
 
 if __name__ == "__main__":

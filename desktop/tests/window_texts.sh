@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # window_texts.sh COMMAND [ARGUMENT...]: starts COMMAND, which starts the program (itself, or
 # through a launcher that returns at once), waits until its window shows a voltage reading, and
 # prints what the window shows over the accessibility bus (atspi_tree.py: role|name|states), then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/base/integer_text.h"
 
 #include "monitor/base/failures.h"

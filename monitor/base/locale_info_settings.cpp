@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/base/locale_info_settings.h"
 
 #include "monitor/base/time_picture.h"

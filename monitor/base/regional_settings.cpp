@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/base/regional_settings.h"
 
 namespace cellwarden {

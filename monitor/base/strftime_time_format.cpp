@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/base/strftime_time_format.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/base/system_error_text_windows.h"
 
 namespace cellwarden {

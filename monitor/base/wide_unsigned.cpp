@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/base/wide_unsigned.h"
 
 namespace cellwarden {

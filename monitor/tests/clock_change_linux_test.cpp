@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A logging monitor on the real clock while the wall clock jumps forward and back, under
 // libfaketime (run through monitor/tests/under_faketime.sh), which reads the wall clock's offset
 // from FAKETIME_TIMESTAMP_FILE at every call and leaves the monotonic and boot clocks alone.

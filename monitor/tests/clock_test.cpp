@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/clock.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/tests/counted_allocations.h"
 
 #include <atomic>

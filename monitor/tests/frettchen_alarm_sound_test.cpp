@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monitor's alarm over the real volume routines, on a recording mixer.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A monitor's failed hibernation on the real logind backend, against python-dbusmock's logind
 // template on a private system bus (tools/with-mock-logind.sh), and against buses without it.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/frettchen.h"
 
 #include <gmock/gmock.h>

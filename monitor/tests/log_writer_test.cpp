@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/log_writer.h"
 
 #include <gmock/gmock.h>

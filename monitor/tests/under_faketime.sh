@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # under_faketime.sh PROGRAM [ARG...]: runs PROGRAM under libfaketime with a wall-clock offset of
 # zero, which the program may change at any time by writing FAKETIME_TIMESTAMP_FILE ("+2h",
 # "-1h"); the monotonic and boot clocks stay real. Skips without libfaketime (package faketime).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log on real Linux file systems: locks, what may stand in its place, a read-only and a
 // full file system.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log's read sharing on Windows.
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """tools/check_includes.py on small source trees: one that keeps the layers, and the same tree
 with one wrong include each, which the check must name with its file and line; and the table of
 exceptions, which lets an include pass until no file makes it."""

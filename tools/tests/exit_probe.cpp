@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints a line and exits with the code given as its argument: shows that what a Windows test
 // program prints and returns reaches CTest through the Wine runner.
 #include <cstdio>

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Runs install-deps.sh against fake dpkg, dpkg-query, apt-get and sudo that act on a pretend
 # package database, so the paths of a fresh machine are taken here too.
 set -euo pipefail

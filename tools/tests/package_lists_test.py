@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Each make target's package lists are enough: every file its steps use comes from a package
 that those lists bring in.
 
@@ -27,7 +28,8 @@ OUTSIDE_PACKAGES = ("/proc/", "/sys/", "/dev/", "/run/", "/tmp/", "/var/")
 READ_WHEN_PRESENT = {
     "locales": "glibc reads its locale.alias",
     "python3-setuptools": "Python's start-up runs its .pth file, which loads a hook",
-    "python3-certifi": "a .pth file of the machine's own, which no package ships, imports it",
+    "python3-certifi": "Python's start-up runs a .pth file of the machine's own configuration, "
+                       "which imports it where it is installed",
 }
 TRACED_CALLS = "execve,open,openat,openat2"
 EXITED = re.compile(r"^(\d+) +\+\+\+ exited with (\d+) \+\+\+")
@@ -157,8 +159,9 @@ def steps_of_program(work):
         text.write("00:00:00 12600\r\n00:00:05 12560\r\n")
     quiet = {"check": True, "stdout": subprocess.DEVNULL}
     return [
-        (["cmake", "--preset", "linux", "-B", build, "-DCELLWARDEN_TESTS=OFF",
-          "-DCELLWARDEN_BENCHMARKS=OFF"], {"cwd": SOURCE, **quiet}),
+        # The package preset builds what build-program builds, and with what make package adds:
+        # Debian's flags and the commit's time.
+        (["cmake", "--preset", "package", "-B", build], {"cwd": SOURCE, **quiet}),
         (["cmake", "--build", build, "-j", JOBS], quiet),
         (["cmake", "--install", build, "--prefix", prefix], quiet),
         (["cpack", "-G", "DEB", "--config", f"{build}/CPackConfig.cmake", "-B", f"{work}/deb"],

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line splitter against a state machine that reads the line one whole character at a
 // time. The first byte of the input picks the code page: single bytes only, Shift-JIS lead bytes
 // or those of the Chinese and Korean double-byte pages; the rest is the line.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Packs the program's battery icon, drawn in ui/icons at the sizes Windows asks for, into
 # cellwarden.ico with icotool (Debian package icoutils). The .ico is kept in the repository so
 # builds need neither. The 16 and 32 px images go in as bitmaps, which every icon loader reads;

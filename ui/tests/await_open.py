@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """await_open.py DIRECTORY NAME SECONDS: waits until something opens NAME in DIRECTORY.
 
 Exits 0 at the first open of NAME (a file or a directory), 1 when SECONDS have passed without

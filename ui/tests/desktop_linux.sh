@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The Linux program on desktops as users have them: a window manager without a system tray, one
 # whose tray comes later, a click on the icon, a second start, and a screen at twice the density. Keeps
 # screenshots of the window at start-up and after an alarm, at 1x and 2x, when given a folder.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # End to end: whatever the sound server and logind do, the running Linux program asks to hibernate
 # within 5 s (the reading period) + 1 s (the alarm's wait) + 4 s of the battery's drop below its
 # threshold. Cases: the sound server stopped before the alarm, stopped during the beep, and a

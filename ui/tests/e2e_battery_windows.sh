@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # e2e_battery_windows.sh CHECK PROGRAM.exe TOOLS-DIR TEST-BATTERY.exe POWRPROF-DIR WORKDIR:
 # one check of the Windows program guarding the test battery under Wine. Runs inside
 # tools/with-xvfb.sh --wm (the desktop, icewm as window manager and tray host),
@@ -38,6 +39,7 @@ control_text() {
     END {if (!found) print "<none>"}'
 }
 current() { control_text Static right 269 2; }
+umindisp() { control_text Static right 269 25; }
 label5() { control_text Static left 164 76; }
 timeleft() { control_text Static left 253 51; }
 button2() { control_text Button left 6 48; }
@@ -128,12 +130,37 @@ duration_seconds() {
     print h * 3600 + p[2] * 60 + p[3]}'
 }
 
+# voltage_pixels NAME: a screenshot of the voltage label and what lies left of it, where its
+# shorter first text stood, as NAME.png in the working folder.
+voltage_pixels() {
+  local x y
+  read -r x y <<<"$(absolute_origin "$window")"
+  import -window root "$workdir/screen.png"
+  convert "$workdir/screen.png" -crop "59x20+$((x + 210))+$((y + 2))" +repage "$workdir/$1.png"
+}
+
+# The first reading grows the right-aligned label from "0" to five digits in one hand-over: the
+# screen must show the new text whole, as the window draws it when asked to draw itself anew.
+# The same where a text shrinks.
+check_drawn_whole() {
+  voltage_pixels first-reading
+  wine "$inspector" --redraw "$caption" </dev/null || fail "the window cannot be drawn anew"
+  sleep 1
+  voltage_pixels drawn-anew
+  local differing
+  differing=$(compare -metric AE "$workdir/first-reading.png" "$workdir/drawn-anew.png" null: 2>&1) ||
+    true
+  [[ $differing == 0 ]] ||
+    fail "the first reading's pixels differ from the window's own drawing in $differing places (first-reading.png, drawn-anew.png)"
+}
+
 # Start-up reads the battery; a new voltage shows within one period; a discharge gives an
 # estimate; the battery leaves and comes back while the monitor goes on guarding, to the alarm.
 check_readings() {
   set_battery Voltage=12345
   start_in "$workdir/run" "$program" 9300 0 0 0 0
   within 10 shows current 12345 || fail "the first reading is not shown"
+  check_drawn_whole
   shows label5 '41340 mWh - 86.12%' || fail "Label5 does not show the capacity text"
   shows timeleft n/a || fail "an estimate before any discharge"
 
@@ -162,6 +189,8 @@ check_readings() {
   set_battery Voltage=9299
   within 8 shows button2 'start monitoring' || fail "no alarm after the battery came back"
   shows current 9299 || fail "the alarm's reading is not shown"
+  # Four digits after five: the label shrank, and no digit of the longer text stays.
+  check_drawn_whole
   close_program
 }
 
@@ -469,8 +498,170 @@ check_window() {
   within 15 recorded "SetSuspendState 1 0 0" || fail "no alarm from the tray: $(cat -A "$record" 2>&1)"
 }
 
+# later_start ARGS...: another start of the program in the session, beside the running one; its
+# exit status in later_status, what it said on standard error in later.err.
+later_start() {
+  later_status=0
+  (cd "$workdir/run" && timeout 30 wine "$program" "$@" </dev/null >"$workdir/later.out" \
+    2>"$workdir/later.err") || later_status=$?
+}
+later_said() { [[ $(tr -d '\r' <"$workdir/later.err") == "$1" ]]; }
+expect_later_start() {
+  [[ $later_status == 0 ]] || fail "the later start ended with $later_status: $(cat "$workdir/later.err")"
+  later_said "$1" || fail "the later start said: $(cat "$workdir/later.err")"
+}
+warning_box() { box_says 'connect immediately to AC-Power or battery will be damaged'; }
+
+# send_no_later_start KIND: a WM_COPYDATA that no later start sends, which the window refuses.
+send_no_later_start() {
+  local answer
+  answer=$(wine "$tools/cellwarden_later_start_sender.exe" "$1" </dev/null | tr -d '\r') ||
+    fail "the window did not answer the message '$1'"
+  [[ $answer == 'answer 0' ]] || fail "the window took the message '$1': $answer"
+}
+
+check_later_start() {
+  set_battery Voltage=12000
+  start_in "$workdir/run" "$program"
+  within 10 shows current 12000 || fail "the first reading is not shown"
+  shows umindisp 9300 || fail "the first monitor does not guard at 9300"
+  local indicator_before
+  indicator_before=$(indicator)
+
+  echo "messages that are no later start's change nothing, not even from the tray"
+  xdotool windowminimize "$window"
+  within 10 icon_docked || fail "no icon docked in the tray"
+  local kind
+  for kind in wrong-tag empty oversized unterminated; do send_no_later_start "$kind"; done
+  # A later start whose command line is too long to hand over is refused, and says so.
+  later_start "$(printf '%5000s' 11111)" 1 1 0 1
+  [[ $later_status == 1 ]] || fail "a later start the window refused ended with $later_status"
+  later_said "Cellwarden is already running, but did not take this start's command line" ||
+    fail "a later start the window refused said: $(cat "$workdir/later.err")"
+  window_hidden || fail "the window came out of the tray for a message that is no later start's"
+  click_tray_icon
+  within 10 window_shown || fail "the window does not come out of the tray"
+  window=$(main_window)
+  shows umindisp 9300 || fail "the threshold changed"
+  [[ $(indicator) == "$indicator_before" ]] || fail "the monitor was restarted"
+  inspect_window | grep -q '^Edit|[^|]*|[^|]*|9300$' || fail "the threshold box changed"
+
+  echo "a later start with other settings restarts the monitor with them, from the tray"
+  xdotool windowminimize "$window"
+  within 10 icon_docked || fail "no icon docked in the tray"
+  later_start 11500 1 0 0 1
+  expect_later_start "Cellwarden is already running; it now guards with the settings given"
+  within 10 window_shown || fail "the window does not come out of the tray for the later start"
+  window=$(main_window)
+  [[ $(window_count) == 1 ]] || fail "$(window_count) windows after the later start"
+  shows umindisp 11500 || fail "the new threshold is not shown"
+  indicator_moved_from "$indicator_before" || fail "the monitor was not restarted"
+  import -window root "$workdir/later-start.png"
+  set_battery Voltage=11000
+  within 8 shows button2 'start monitoring' || fail "no alarm at the new threshold"
+  within 10 warning_box || fail "no warning box at the new threshold"
+  close_box
+
+  echo "a later start after the alarm starts a monitor, which raises the next alarm"
+  set_battery Voltage=11800
+  later_start 11500 1 0 0 1
+  expect_later_start "Cellwarden is already running; it was not guarding and now guards again"
+  shows button2 actualize || fail "Button2 does not say 'actualize' for the new monitor"
+  within 8 shows current 11800 || fail "the new monitor does not read"
+  set_battery Voltage=11000
+  within 8 shows button2 'start monitoring' || fail "no alarm from the new monitor"
+  within 10 warning_box || fail "no warning box from the new monitor"
+  close_box
+
+  echo "a start from the menu after the alarm guards again with the window's settings"
+  set_battery Voltage=11900
+  later_start
+  expect_later_start "Cellwarden is already running; it was not guarding and now guards again"
+  shows umindisp 11500 || fail "the window's threshold is not kept"
+  within 8 shows current 11900 || fail "the new monitor does not read"
+  later_start
+  expect_later_start "Cellwarden is already running and guarding; its window was brought to the front"
+
+  echo "a later start during another one's restart leaves the monitor to that restart"
+  (cd "$workdir/run" && exec timeout 30 wine "$program" 11600 1 0 0 1 </dev/null \
+    >"$workdir/restarting.out" 2>"$workdir/restarting.err") &
+  local restarting=$!
+  # The threshold box takes the settings before the restart's 2.5 s wait.
+  within 10 umin_says 11600 || fail "the first of the two later starts does not reach the window"
+  later_start 11700 1 0 0 1
+  expect_later_start "Cellwarden is already running and restarting its monitor; its window was brought to the front"
+  wait "$restarting" || fail "the first of the two later starts ended with $?"
+  [[ $(tr -d '\r' <"$workdir/restarting.err") == "Cellwarden is already running; it now guards with the settings given" ]] ||
+    fail "the first of the two later starts said: $(cat "$workdir/restarting.err")"
+  shows umindisp 11600 || fail "the restart under way did not keep its threshold"
+  close_program
+}
+
+# The Unix process of this prefix that runs the program: a 32-bit one in the process that was
+# started, whose command line begins with the program's path; a 64-bit one in a process that
+# Wine's start.exe makes, to which Wine gives the Windows command line.
+program_process() {
+  local name pid line
+  name=$(basename "$program")
+  for pid in $(pgrep -u "$(id -u)" -f "$name"); do
+    line=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)
+    [[ $line == "$program "* || $line == [A-Z]:\\*"\\$name "* ]] || continue
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -Fqx "WINEPREFIX=$WINEPREFIX" || continue
+    echo "$pid"
+  done
+}
+two_windows() { [[ $(window_count) == 2 ]]; }
+
+check_no_answer() {
+  set_battery Voltage=12000
+  start_in "$workdir/run" "$program" 9300 0 0 0 0
+  within 10 shows current 12000 || fail "the first reading is not shown"
+  # Not local: the exit's trap lets it go on.
+  stopped=$(program_process)
+  [[ $stopped =~ ^[0-9]+$ ]] || fail "not one Unix process runs the first start: '$stopped'"
+
+  echo "the first guard (process $stopped) stops answering; a later start guards as well"
+  kill -STOP "$stopped"
+  trap 'kill -CONT "$stopped" 2>/dev/null || true' EXIT
+  (cd "$workdir/run" && exec wine "$program" 11500 1 0 0 1 </dev/null >"$workdir/later.out" \
+    2>"$workdir/later.err") &
+  local later_pid=$!
+  within 30 later_said "Cellwarden is already running, but did not answer within 5 s; this start guards as well" ||
+    fail "the later start said: $(cat "$workdir/later.err")"
+  within 30 two_windows || fail "$(window_count) windows, not the later start's beside the first"
+  # The inspector passes over the window that does not answer.
+  within 10 shows umindisp 11500 || fail "the later start's window does not show its threshold"
+  within 10 shows current 12000 || fail "the later start's monitor does not read"
+  window=$(xdotool search --onlyvisible --pid "$later_pid" --name "^${caption//./\\.}\$" | head -n1)
+  set_battery Voltage=11000
+  within 8 shows button2 'start monitoring' || fail "no alarm from the later start's monitor"
+  within 10 warning_box || fail "no warning box from the later start's monitor"
+  import -window root "$workdir/beside-a-stopped-guard.png"
+  close_box
+  kill -0 "$stopped" || fail "the stopped guard ended"
+
+  echo "with the first guard answering again, another start hands its command line to a guard"
+  kill -CONT "$stopped"
+  trap - EXIT
+  later_start
+  [[ $later_status == 0 ]] || fail "the third start ended with $later_status: $(cat "$workdir/later.err")"
+  later_said "Cellwarden is already running and guarding; its window was brought to the front" ||
+    later_said "Cellwarden is already running; it was not guarding and now guards again" ||
+    fail "the third start said: $(cat "$workdir/later.err")"
+  two_windows || fail "$(window_count) windows after the third start"
+  local each
+  for each in $(xdotool search --onlyvisible --name "^${caption//./\\.}\$"); do
+    xdotool windowactivate --sync "$each" >/dev/null 2>&1 || true
+    xdotool key alt+F4
+  done
+  within 10 program_ended || fail "the first guard goes on after its window was closed"
+  within 10 bash -c "! kill -0 $later_pid 2>/dev/null" || fail "the later guard goes on after its window was closed"
+  window=
+}
+
 case $check in
-  readings | late_battery | label5 | log | alarm | refused_threshold | hibernation | external_power | window)
+  readings | late_battery | label5 | log | alarm | refused_threshold | hibernation | \
+    external_power | window | later_start | no_answer)
     "check_$check"
     ;;
   *) fail "no such check" ;;

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # End to end: the Linux program on a battery already below its threshold asks logind to
 # hibernate, forced or not as its fifth argument says. Run through tools/with-mock-logind.sh,
 # whose private system bus stands in for the machine's.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # End to end on a real X server: the Linux program under icewm, which is both the window manager
 # and the tray host. Usage: e2e_linux.sh <program> [<screenshot to keep>]
 #

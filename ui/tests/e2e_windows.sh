@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # e2e_windows.sh PROGRAM.exe INSPECTOR.exe START_MINIMISED.exe WORKDIR: drives the Windows
 # program under Wine on the X desktop that tools/with-xvfb.sh --wm provides (DISPLAY set, icewm
 # as window manager and tray host). Checks the window's layout, the tab key, minimising to the
@@ -196,7 +197,7 @@ check_second_start() {
   within 10 icon_docked || fail "no icon docked in the tray"
   second_start
   [[ $second_status == 0 ]] || fail "the second start ended with $second_status"
-  grep -q "^Cellwarden is already running; its window was brought to the front"$'\r'"\?\$" \
+  grep -q "^Cellwarden is already running and guarding; its window was brought to the front"$'\r'"\?\$" \
     "$workdir/second.err" || fail "the second start said: $(cat "$workdir/second.err")"
   within 10 window_shown || fail "the window does not come back for the second start"
   within 10 icon_gone || fail "the icon stays after the second start"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ends the session for one program as Windows does at a logoff: every top-level window of the
 // process that owns the window titled TITLE is asked WM_QUERYENDSESSION, and when all consent,
 // each gets WM_ENDSESSION with TRUE. The process is left running, as the system would leave it

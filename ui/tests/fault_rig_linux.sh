@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the tests that put the running Linux program under faults (faults_linux.sh,
 # stalled_log_linux.sh), under `set -Eeuo pipefail`: the test runs again under icewm on a virtual

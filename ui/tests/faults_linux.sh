@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The Linux program keeps guarding while its battery and its working directory go wrong under it.
 # Usage: faults_linux.sh <program>
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/form_window_linux.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/form_window_windows.h"
 
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/dpi_scale_windows.h"
 #include "ui/form_font_windows.h"
 #include "ui/form_layout.h"
 #include "ui/tests/form_fakes.h"
@@ -74,6 +76,53 @@ TEST_F(Win32FormWindowTest, TellsTheFormWhatTheUserDoes) {
 
   SendMessageA(Control("Button2"), BM_CLICK, 0, 0);
   EXPECT_THAT(world_.calls->Calls(), Contains("Message this is no correct voltage!"));
+}
+
+LONG FontHeight(HWND control) {
+  LOGFONTA font{};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+  return font.lfHeight;
+}
+
+// The window as the system would have it on a monitor of another DPI: a WM_DPICHANGED with the
+// window's rectangle there.
+void MoveToDpi(HWND window, UINT dpi, const RECT& suggested) {
+  SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+TEST_F(Win32FormWindowTest, ScalesItsLayoutAndFontWithTheDpi) {
+  world_.form.current.SetText("12345");
+  const UINT start_dpi = WindowDpi(window_->Handle());
+  ASSERT_EQ(start_dpi, kLayoutDpi) << "the test's Wine prefix is set to 96 DPI";
+  const LONG start_font = FontHeight(Control("Umin"));
+  for (const UINT dpi : {144u, 192u, kLayoutDpi}) {
+    SCOPED_TRACE(dpi);
+    const RECT suggested{10, 20, 10 + ToDevicePixels(400, dpi), 20 + ToDevicePixels(150, dpi)};
+    MoveToDpi(window_->Handle(), dpi, suggested);
+    RECT frame;
+    GetWindowRect(window_->Handle(), &frame);
+    EXPECT_TRUE(EqualRect(&frame, &suggested)) << "the window takes the suggested rectangle";
+    // The font may be a pixel lower than scaled where the face's hinting widens a caption.
+    EXPECT_NEAR(FontHeight(Control("Umin")), ToDevicePixels(start_font, dpi), 1);
+    for (const ControlPlacement& placement : kFormLayout) {
+      SCOPED_TRACE(placement.name);
+      const RECT shown = ClientRect(Control(placement.name));
+      const RECT scaled =
+          ToDevicePixels(RECT{placement.left, placement.top, placement.left + placement.width,
+                              placement.top + placement.height},
+                         dpi);
+      EXPECT_EQ(shown.top, scaled.top);
+      EXPECT_EQ(shown.bottom, scaled.bottom);
+      // A label's width is its text's; a right-aligned one keeps its right edge.
+      if (placement.kind != ControlKind::kLabel || !placement.right_aligned) {
+        EXPECT_EQ(shown.left, scaled.left);
+      }
+      if (placement.kind != ControlKind::kLabel || placement.right_aligned) {
+        EXPECT_EQ(shown.right, scaled.right);
+      }
+    }
+    EXPECT_EQ(Text(Control("current")), "12345");
+  }
 }
 
 TEST_F(Win32FormWindowTest, MinimisingGoesToTheTrayAndTheEndRemovesTheIcon) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/frettchen_factory.h"
 
 #include <gmock/gmock.h>

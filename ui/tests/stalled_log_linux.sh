@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The Linux program asks logind to hibernate in time while its log's file system stalls.
 # Usage: stalled_log_linux.sh <program>
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """A pass-through FUSE file system whose writes or fsyncs stall on demand.
 
 Usage: stalling_fs.py <backing directory> <mount point> <control file>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program the way a shortcut set to run minimised does: with the show command
 // SW_SHOWMINNOACTIVE in its start-up information. (Wine's "start /min" passes SW_SHOWMINIMIZED.)
 // Arguments after the program's are passed on to it, each in double quotes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ends in std::terminate the way its argument names, for the tests of the terminate report.
 #include <cstring>
 #include <exception>

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # wine_on_desktop_windows.sh WORKDIR PROGRAM.exe [ARGS...]: runs a Windows test program under
 # Wine on the X display that tools/with-xvfb.sh --wm provides, with a prefix of its own, and
 # exits with the program's exit code.

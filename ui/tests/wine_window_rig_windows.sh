@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the end-to-end tests of the Windows program under Wine, on the X desktop that
 # tools/with-xvfb.sh --wm provides (icewm as window manager and tray host): failures, the window

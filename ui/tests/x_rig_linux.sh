@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the desktop tests of the Linux program, under `set -Eeuo pipefail`: the test runs
 # again on a virtual X server with a private session bus and accessibility bus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A POWRPROF.dll for tests, put beside a copy of the program: its SetSuspendState suspends
 // nothing. It appends "SetSuspendState <hibernate> <force> <wake events disabled>" (each
 // argument's value as passed, in decimal) and CR LF to the file named by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The battery queries through the real SetupAPI and DeviceIoControl calls, against the test
 // battery of a Wine prefix made by make_battery_prefix.sh. Each case sets the driver's values
 // (read by the driver at every request) and reads through the program's own driver.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # make_battery_prefix.sh TEMPLATE WINEARCH TOOL.exe INF: makes a Wine prefix (win32 or win64,
 # the bitness of the driver) with one test battery installed, at TEMPLATE. Tests copy it, which
 # spares each the 10 to 15 s of a new prefix. It is made again only when the driver, the INF or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <windows.h>
 // Makes the class headers define their GUIDs in this file.
 #include <initguid.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A battery for Wine's device host: the function driver of a root-enumerated device that
 // registers a battery interface and answers the battery class's tag, information and status
 // requests with the values a test keeps in the device's registry key. The key is read at every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test battery from the command line, for the scripts that drive a program under Wine:
 //   install INF             adds a battery, prints its instance id
 //   list                    prints "INSTANCE-ID DEVICE-PATH" per present battery, first first

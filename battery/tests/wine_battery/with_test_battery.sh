@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # with_test_battery.sh TEMPLATE WORKDIR COMMAND [ARGS...]: runs COMMAND with WINEPREFIX set to a
 # fresh copy of the battery prefix TEMPLATE (make_battery_prefix.sh) in WORKDIR, and exits with
 # its exit code. The copy is removed afterwards; WORKDIR keeps whatever else COMMAND leaves.

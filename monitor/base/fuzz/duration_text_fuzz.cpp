@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Duration text against a model that takes the whole days off first, where that is exact, and
 // rounds the rest as an exact fraction m / 2^k in 128-bit integers. The settings come from the
 // input as well: three texts (separator, AM, PM) from the front, the flags and the bits of the

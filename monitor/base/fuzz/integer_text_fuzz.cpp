@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer text against a model that cuts the text into its grammar's pieces first and decides the
 // range on the digit strings, so no arithmetic can overflow on the way.
 #include <cstddef>

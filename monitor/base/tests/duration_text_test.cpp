@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/base/duration_text.h"
 
 #include <gtest/gtest.h>

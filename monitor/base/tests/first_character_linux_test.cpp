@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/base/first_character_linux.h"
 
 #include <gtest/gtest.h>

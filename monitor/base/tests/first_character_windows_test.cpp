@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/base/first_character_windows.h"
 
 #include <gtest/gtest.h>

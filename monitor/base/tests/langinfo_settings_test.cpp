@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/base/langinfo_settings.h"
 
 #include <gtest/gtest.h>

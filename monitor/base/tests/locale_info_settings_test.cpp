@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/base/locale_info_settings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/base/time_picture.h"
 
 #include <gtest/gtest.h>
