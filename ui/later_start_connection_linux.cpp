@@ -26,8 +26,9 @@ bool ClientWaits(QLocalSocket& socket) {
 }  // namespace
 
 LaterStartConnection::LaterStartConnection(QLocalSocket* socket, const TakeLaterStart& take,
+                                           std::vector<LaterStartConnection*>& being_taken,
                                            std::chrono::milliseconds deadline, QObject* parent)
-    : QObject(parent), socket_(socket), take_(take) {
+    : QObject(parent), socket_(socket), take_(take), being_taken_(being_taken) {
   socket_->setParent(this);
   // Qt reads no more than this into its buffer; the rest stays with the system until cut off.
   socket_->setReadBufferSize(static_cast<qint64>(kMostLaterStartRequestBytes) + 1);
@@ -71,17 +72,31 @@ void LaterStartConnection::Take() {
   phase_ = Phase::kTaking;
   // May show a box or run the restart's wait; an event loop inside it may end this connection,
   // which then waits until `take` has returned.
+  being_taken_.push_back(this);
   const LaterStartOutcome outcome = take_(reader_.Arguments());
+  std::erase(being_taken_, this);
   phase_ = Phase::kAnswering;
-  if (cut_off_ || socket_->state() != QLocalSocket::ConnectedState) {
+  if (cut_off_ || (!answered_ && socket_->state() != QLocalSocket::ConnectedState)) {
     End();
     return;
   }
+  if (!answered_) Answer(outcome);
+  // A client that does not take its answer is cut off all the same.
+  if (phase_ == Phase::kAnswering) deadline_.start();
+}
+
+void LaterStartConnection::AnswerEarly(LaterStartOutcome outcome) {
+  if (phase_ != Phase::kTaking || answered_ || cut_off_) return;
+  Answer(outcome);
+  socket_->flush();
+}
+
+void LaterStartConnection::Answer(LaterStartOutcome outcome) {
+  answered_ = true;
   const std::string answer = LaterStartAnswer(outcome);
   socket_->write(answer.data(), static_cast<qint64>(answer.size()));
-  // Closes once the answer is out; a client that does not take it is cut off all the same.
+  // Closes once the answer is out.
   socket_->disconnectFromServer();
-  if (phase_ == Phase::kAnswering) deadline_.start();
 }
 
 void LaterStartConnection::End() {

@@ -24,23 +24,31 @@ using TakeLaterStart = std::function<LaterStartOutcome(const std::vector<std::st
 // nothing. Deletes itself, with the socket, once done.
 class LaterStartConnection final : public QObject {
  public:
-  // Takes `socket` over; `take` must outlive this.
+  // Takes `socket` over; `take` and `being_taken` must outlive this. While its request is being
+  // taken, the connection is listed in `being_taken`.
   LaterStartConnection(QLocalSocket* socket, const TakeLaterStart& take,
+                       std::vector<LaterStartConnection*>& being_taken,
                        std::chrono::milliseconds deadline, QObject* parent);
+
+  // While the request is being taken: answers `outcome` at once, and nothing once it is taken.
+  void AnswerEarly(LaterStartOutcome outcome);
 
  private:
   enum class Phase { kReading, kTaking, kAnswering, kEnded };
 
   void Read();
   void Take();
+  void Answer(LaterStartOutcome outcome);
   void End();
 
   QLocalSocket* socket_;
   const TakeLaterStart& take_;
+  std::vector<LaterStartConnection*>& being_taken_;
   QTimer deadline_;
   LaterStartRequestReader reader_;
   Phase phase_ = Phase::kReading;
   bool cut_off_ = false;  // while taking: ended from an event loop that `take` ran
+  bool answered_ = false;
 };
 
 }  // namespace cellwarden::ui

@@ -77,8 +77,11 @@ bool HandedOverToRunningGuard(ui::SessionGuard& guard, const std::vector<std::st
   return false;
 }
 
-// Later starts hand their arguments to this window. One that cannot reach it guards as well.
-void ServeLaterStarts(ui::SessionGuard& guard, ui::TForm1& form) {
+// Later starts hand their arguments to this window. One that cannot reach it guards as well. A
+// box opened while one waits comes from a monitor that failed to start: it hears that first.
+void ServeLaterStarts(ui::SessionGuard& guard, ui::TForm1& form, ui::QtFormDialogs& dialogs) {
+  dialogs.SetBeforeEachBox(
+      [&guard] { guard.AnswerLaterStartsBeingTaken(ui::LaterStartOutcome::kFailed); });
   const std::string failure =
       guard.ServeLaterStarts([&form](const std::vector<std::string>& later_arguments) {
         if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray_icon->BringBack();
@@ -130,7 +133,7 @@ int main(int argc, char** argv) {
   window.Bind(form, *services.regional->Current());
   form.FormCreate(arguments);
   if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray.ConnectTo(*tray_icon);
-  ServeLaterStarts(guard, form);
+  ServeLaterStarts(guard, form, dialogs);
   window.show();
 
   const int result = QApplication::exec();

@@ -121,9 +121,16 @@ void SessionGuard::AcceptLaterStarts() {
       continue;
     }
     ++connections_;
-    auto* connection = new LaterStartConnection(later, take_, times_.request, server_.get());
+    auto* connection =
+        new LaterStartConnection(later, take_, being_taken_, times_.request, server_.get());
     QObject::connect(connection, &QObject::destroyed, server_.get(), [this] { --connections_; });
   }
+}
+
+void SessionGuard::AnswerLaterStartsBeingTaken(LaterStartOutcome outcome) {
+  // A copy, as the list is the connections' own.
+  const std::vector<LaterStartConnection*> taken = being_taken_;
+  for (LaterStartConnection* connection : taken) connection->AnswerEarly(outcome);
 }
 
 }  // namespace cellwarden::ui

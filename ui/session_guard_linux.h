@@ -59,6 +59,10 @@ class SessionGuard {
   // empty text.
   std::string ServeLaterStarts(TakeLaterStart take);
 
+  // Before a box opens inside a take, which would hold the later starts waiting for it past their
+  // deadline: they hear `outcome` at once.
+  void AnswerLaterStartsBeingTaken(LaterStartOutcome outcome);
+
   const QString& SocketPath() const { return socket_path_; }
 
   // The user's runtime folder ($XDG_RUNTIME_DIR, or Qt's stand-in for it).
@@ -75,6 +79,7 @@ class SessionGuard {
   bool holds_session_ = false;
   TakeLaterStart take_;
   int connections_ = 0;
+  std::vector<LaterStartConnection*> being_taken_;
   std::unique_ptr<QLocalServer> server_;
 };
 

@@ -60,16 +60,18 @@ struct RunningGuard {
   SessionGuard::HandOver StartLater(const std::vector<std::string>& arguments,
                                     SessionGuardTimes times = kPatient) {
     std::optional<SessionGuard::HandOver> hand_over;
-    std::atomic<bool> done{false};
+    later_done = false;
     std::thread later([&] {
       SessionGuard second(folder.path(), kKey, times);
       hand_over = second.TakeOverOrHandOver(arguments);
-      done = true;
+      later_done = true;
     });
-    EXPECT_TRUE(ProcessEventsUntil([&] { return done.load(); }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return later_done.load(); }));
     later.join();
     return *hand_over;
   }
+
+  std::atomic<bool> later_done{false};
 
   QTemporaryDir folder;
   SessionGuard guard;
@@ -127,6 +129,28 @@ TEST(SessionGuardTest, ALaterStartWaitsForAGuardThatRestartsItsMonitor) {
   RunningGuard running;
   running.take = [] { std::this_thread::sleep_for(300ms); };
   EXPECT_EQ(running.StartLater({"9300"}).outcome, SessionGuard::Outcome::kHandedOver);
+}
+
+// A monitor that cannot start opens a box, which the user may leave open: the later start hears
+// of the failure before the box opens, while the box still waits.
+TEST(SessionGuardTest, ABoxOpenedWhileALaterStartIsTakenAnswersItFirst) {
+  RunningGuard running;
+  bool answered_while_open = false;
+  running.take = [&] {
+    running.guard.AnswerLaterStartsBeingTaken(LaterStartOutcome::kFailed);
+    answered_while_open = ProcessEventsUntil([&] { return running.later_done.load(); });
+  };
+  running.outcome = LaterStartOutcome::kFailed;
+
+  const SessionGuard::HandOver hand_over =
+      running.StartLater({"11500", "1", "0", "0", "0"}, {.answer = 3s, .request = 60s});
+
+  EXPECT_TRUE(answered_while_open);
+  EXPECT_EQ(hand_over.outcome, SessionGuard::Outcome::kHandedOver);
+  EXPECT_EQ(hand_over.answer, LaterStartOutcome::kFailed);
+  running.take = nullptr;
+  running.outcome = LaterStartOutcome::kUnchanged;
+  EXPECT_EQ(running.StartLater({}).answer, LaterStartOutcome::kUnchanged);
 }
 
 TEST(SessionGuardTest, EachLoginSessionOfTheUserHasAGuardOfItsOwn) {
