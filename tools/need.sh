@@ -32,6 +32,7 @@ package_of() {
     desktop-file-validate) echo desktop-file-utils ;;
     appstreamcli) echo appstream ;;
     man) echo man-db ;;
+    unshare) echo util-linux ;;
     cpack) echo cmake ;;
     dpkg-deb) echo dpkg ;;
     dpkg-shlibdeps | dpkg-buildflags) echo dpkg-dev ;;

@@ -14,6 +14,7 @@
 #include "battery/battery_queries.h"
 #include "battery/power_supply_driver_linux.h"
 #include "monitor/frettchen.h"
+#include "monitor/journal.h"
 #include "ui/application_title.h"
 #include "ui/caret_rest_linux.h"
 #include "ui/command_line.h"
@@ -68,6 +69,48 @@ QIcon ProgramIcon() {
   return icon;
 }
 
+// A later start hands its arguments to the running guard and ends, saying what that one did. One
+// that gets no answer guards as well: two guards for a while are better than none.
+bool HandedOverToRunningGuard(ui::SessionGuard& guard, const std::vector<std::string>& arguments) {
+  const ui::SessionGuard::HandOver hand_over = guard.TakeOverOrHandOver(arguments);
+  switch (hand_over.outcome) {
+    case ui::SessionGuard::Outcome::kGuard:
+      return false;
+    case ui::SessionGuard::Outcome::kHandedOver:
+      if (hand_over.arguments_dropped) {
+        std::cerr << "Cellwarden: the arguments are too long to hand over; the running guard was "
+                     "asked without them"
+                  << std::endl;
+      }
+      std::cerr << ui::LaterStartLine(hand_over.answer) << std::endl;
+      return true;
+    case ui::SessionGuard::Outcome::kNoAnswer:
+      break;
+  }
+  const std::string line =
+      "Cellwarden is already running, but did not answer within 5 s; this start guards as well";
+  std::cerr << line << std::endl;
+  Journal::CreateForPlatform()->Record(JournalPriority::kWarning, line);
+  return false;
+}
+
+// Later starts hand their arguments to this window. One that cannot reach it guards as well. A
+// box opened while one waits comes from a monitor that failed to start: it hears that first.
+void ServeLaterStarts(ui::SessionGuard& guard, ui::TForm1& form, ui::QtFormDialogs& dialogs) {
+  dialogs.SetBeforeEachBox(
+      [&guard] { guard.AnswerLaterStartsBeingTaken(ui::LaterStartOutcome::kFailed); });
+  const std::string failure =
+      guard.ServeLaterStarts([&form](const std::vector<std::string>& later_arguments) {
+        if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray_icon->BringBack();
+        return form.TakeLaterStart(later_arguments);
+      });
+  if (failure.empty()) return;
+  const std::string line =
+      "Cellwarden cannot take later starts (" + failure + "); each will guard by itself";
+  std::cerr << line << std::endl;
+  Journal::CreateForPlatform()->Record(JournalPriority::kWarning, line);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,18 +132,8 @@ int main(int argc, char** argv) {
 
   // A second guard would raise a second alarm and hibernation request, and its log would empty
   // the first one's.
-  ui::SessionGuard guard(ui::SessionGuard::RuntimeFolder());
-  switch (guard.TakeOverOrBringBack()) {
-    case ui::SessionGuard::Outcome::kGuard:
-      break;
-    case ui::SessionGuard::Outcome::kBroughtBack:
-      std::cerr << "Cellwarden is already running; its window was brought to the front"
-                << std::endl;
-      return 0;
-    case ui::SessionGuard::Outcome::kNoAnswer:
-      std::cerr << "Cellwarden is already running, but its window did not answer" << std::endl;
-      return 1;
-  }
+  ui::SessionGuard guard(ui::SessionGuard::RuntimeFolder(), ui::SessionGuard::KeyOfThisSession());
+  if (HandedOverToRunningGuard(guard, arguments)) return 0;
   const QIcon icon = ProgramIcon();
   QApplication::setWindowIcon(icon);
   const ui::CaretRest caret_rest;
@@ -121,9 +154,7 @@ int main(int argc, char** argv) {
   window.Bind(form, *services.regional->Current());
   form.FormCreate(arguments);
   if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray.ConnectTo(*tray_icon);
-  guard.ServeLaterStarts([&form] {
-    if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray_icon->BringBack();
-  });
+  ServeLaterStarts(guard, form, dialogs);
   window.show();
 
   const int result = QApplication::exec();

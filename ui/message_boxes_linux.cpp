@@ -59,10 +59,12 @@ void QtAlarmMessageBoxes::ShowWithoutWaiting(const std::string& text) {
 }
 
 void QtFormDialogs::ShowMessage(const std::string& text) {
+  BeforeBox();
   ShowModal(QMessageBox::NoIcon, title_, text);
 }
 
 void QtFormDialogs::ShowError(const std::string& text) {
+  BeforeBox();
   ShowModal(QMessageBox::Critical, title_, text);
 }
 

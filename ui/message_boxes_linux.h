@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "alarm/message_box.h"
@@ -28,8 +29,16 @@ class QtFormDialogs final : public FormDialogs {
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
 
+  // Runs before each box opens, which may stay open for as long as the user leaves it.
+  void SetBeforeEachBox(std::function<void()> before) { before_each_box_ = std::move(before); }
+
  private:
+  void BeforeBox() const {
+    if (before_each_box_) before_each_box_();
+  }
+
   const std::string title_;
+  std::function<void()> before_each_box_;
 };
 
 }  // namespace cellwarden::ui

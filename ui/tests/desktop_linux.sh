@@ -51,8 +51,9 @@ xdotool mouseup 1
 wait_for "the window to come back on release" found main_window
 wait_for "the icon to go" none tray_icon
 
-# One guard per session: a second start brings the running window back from the tray, says so
-# and ends, with no monitor, window or icon of its own.
+# One guard per session: a second start brings the running window back from the tray, which
+# guards on as it was; the second start says so and ends, with no monitor, window or icon of its
+# own.
 second_start() {  # second_start <log name>: its exit status in SECOND_STATUS
   SECOND_STATUS=0
   (cd "$T/work" && exec env CELLWARDEN_POWER_SUPPLY="$T/power_supply" timeout 20 "$PROGRAM") \
@@ -62,7 +63,8 @@ xdotool windowminimize "$W"
 wait_for "the window to go to the tray again" none main_window
 second_start second
 [ "$SECOND_STATUS" = 0 ] || fail "the second start ended with $SECOND_STATUS: $(cat "$T/second.err")"
-grep -Fqx "Cellwarden is already running; its window was brought to the front" "$T/second.err" ||
+grep -Fqx "Cellwarden is already running and guarding; its window was brought to the front" \
+  "$T/second.err" ||
   fail "the second start said: $(cat "$T/second.err")"
 wait_for "the window to come back for the second start" found main_window
 wait_for "the icon to go after the second start" none tray_icon
@@ -74,7 +76,7 @@ wait_for "one tray icon" found tray_icon
 # A guard that crashed leaves its lock and socket behind; the next start takes them over.
 kill -KILL "$PROGRAM_PID"
 wait "$PROGRAM_PID" 2>/dev/null || true
-[ -e "$XDG_RUNTIME_DIR/cellwarden.lock" ] || fail "no lock in the runtime folder"
+compgen -G "$XDG_RUNTIME_DIR/cellwarden-*.lock" >/dev/null || fail "no lock in the runtime folder"
 start_program program-after-crash
 wait_for "a window after the crash" found main_window
 W=$(main_window | head -n 1)
