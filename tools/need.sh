@@ -26,6 +26,7 @@ package_of() {
     fusermount) echo fuse3 ;;
     pulseaudio) echo pulseaudio ;;
     pactl) echo pulseaudio-utils ;;
+    amixer) echo alsa-utils ;;
     /usr/lib/\*/faketime/libfaketime.so.1) echo faketime ;;
     /usr/share/fonts/truetype/liberation) echo fonts-liberation ;;
     /usr/share/fonts/truetype/dejavu) echo fonts-dejavu-core ;;
