@@ -53,10 +53,12 @@ struct GuardedWindow {
   const Frettchen& Running() const {
     return static_cast<const FrettchenMonitor&>(*form.Values().monitor).frettchen();
   }
-  // Lets the running monitor read `voltage` until it has raised its alarm and ended.
+  // Lets the running monitor read `voltage` until it has raised its alarm and ended; then the
+  // battery is back above the threshold, so that a monitor started later guards.
   void AlarmAt(uint32_t voltage) {
     monitor_world.battery->Change([voltage](FakeBattery& b) { b.voltages = {voltage}; });
     monitor_world.RunUntilEnded(Running());
+    monitor_world.battery->Change([](FakeBattery& b) { b.voltages = {12000}; });
   }
   void EndEarly() {
     monitor_world.battery->Change([](FakeBattery& b) { b.status_query_throws = true; });
