@@ -96,6 +96,13 @@ start_in() {
   local dir=$1 exe=$2
   shift 2
   mkdir -p "$dir"
+  # A program started while Wine still sets up a new prefix now and then meets half-made system
+  # libraries there (a page fault inside one of them, seen on a loaded machine); the prefix is
+  # made whole first, as a Windows system is before any program runs.
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    wineboot -i </dev/null >>"$workdir/program.log" 2>&1 || fail "wineboot could not make the prefix"
+    wineserver -w
+  fi
   (cd "$dir" && exec wine "$exe" "$@" </dev/null >>"$workdir/program.log" 2>&1) &
   program_pid=$!
   within 60 window_shown || fail "no visible window captioned '$caption' (arguments: $*)"
