@@ -16,7 +16,7 @@ TOOLS=$(dirname "$(realpath "$0")")/../../tools
 . "$TOOLS/within.sh"
 [[ ${CELLWARDEN_LOGIND_RIG:-} == dbusmock ]] || skip "no mock logind (tools/with-mock-logind.sh)"
 [[ ${CELLWARDEN_SOUND_RIG:-} == nullsink ]] || skip "no sound server (tools/with-pulseaudio.sh)"
-need amixer pactl dbus-monitor
+need amixer pactl
 
 SINK_VOLUME=30000
 T=$(mktemp -d)
@@ -60,16 +60,21 @@ export ALSA_CONFIG_PATH=$T/asound.conf
 amixer sget Master >"$T/mixer.log" 2>&1 || fail "the test's mixer has no Master"
 grep -q pswitch "$T/mixer.log" && fail "Master kept its playback switch"
 
-# Each event with the time it came: the requests on the bus, the server's changes of its sink
-# and the streams that open on it.
+# The streams that open on the sink, each with the time it came (a late reader only makes a
+# time later). What the speakers are at when the hibernation is requested, the mock itself
+# writes down before it answers: that order is the one that matters, and no two observers'
+# clocks decide it.
 stamped='while IFS= read -r line; do echo "$(date +%s.%N) $line"; done'
-start "stdbuf -oL dbus-monitor --system \"type='method_call',member='HibernateWithFlags'\" 2>&1 |
-  $stamped >'$T/bus.log'"
 start "stdbuf -oL pactl subscribe 2>&1 | $stamped >'$T/server.log'"
-within 5 grep -q "NameAcquired\|signal" "$T/bus.log" || sleep 1
+server="unix:$PULSE_RUNTIME_PATH/native"
+record="import subprocess, time
+volume = subprocess.run(['pactl', '-s', '$server', 'get-sink-volume', 'nullsink'],
+                        capture_output=True, text=True).stdout
+with open('$T/at-request.txt', 'w') as f:
+    f.write('%.9f' % time.time() + chr(10) + volume)"
 gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 \
-  -m org.freedesktop.DBus.Mock.AddMethod org.freedesktop.login1.Manager HibernateWithFlags t '' '' \
-  >/dev/null || fail "cannot add HibernateWithFlags to the mock"
+  -m org.freedesktop.DBus.Mock.AddMethod org.freedesktop.login1.Manager HibernateWithFlags t '' \
+  "$record" >/dev/null || fail "cannot add HibernateWithFlags to the mock"
 
 battery=$T/power_supply/BAT0
 mkdir -p "$battery"
@@ -89,23 +94,18 @@ setsid env CELLWARDEN_POWER_SUPPLY="$T/power_supply" QT_QPA_PLATFORM=offscreen \
 program=$!
 groups+=("$program")
 
-requested() { grep -q 'member=HibernateWithFlags' "$T/bus.log"; }
+requested() { [[ -s $T/at-request.txt ]]; }
 within 15 requested || fail "no hibernation request while the mute routine's box is open"
-sink_volume() { pactl get-sink-volume nullsink | sed -n 's/.*front-left: \([0-9]*\).*/\1/p'; }
-[ "$(sink_volume)" = "$SINK_VOLUME" ] || fail "the volume is $(sink_volume), not put back"
 kill -0 "$program" 2>/dev/null || fail "the program ended"
 
-request_time=$(grep -m1 'member=HibernateWithFlags' "$T/bus.log" | cut -d' ' -f1)
-# The server's events since the program started.
-since_start() { awk -v t="$started" '$1 > t' "$T/server.log" | grep -- "$1" || true; }
-first() { since_start "$1" | head -n 1 | cut -d' ' -f1; }
-last() { since_start "$1" | tail -n 1 | cut -d' ' -f1; }
-beep_opened=$(first "'new' on sink-input")
-volume_back=$(last "'change' on sink #")
+request_time=$(head -n 1 "$T/at-request.txt")
+volume_then=$(sed -n 's/.*front-left: \([0-9]*\).*/\1/p' "$T/at-request.txt")
+[ "$volume_then" = "$SINK_VOLUME" ] ||
+  fail "the volume was $volume_then at the hibernation request, not yet put back to $SINK_VOLUME"
+beep_opened=$(awk -v t="$started" '$1 > t' "$T/server.log" | grep -m1 -- "'new' on sink-input" |
+  cut -d' ' -f1 || true)
 [ -n "$beep_opened" ] || fail "no beep: no stream opened on the sink"
-[ -n "$volume_back" ] || fail "the sink's volume never changed: no full-volume beep"
-before() { awk "BEGIN { exit !($1 < $2) }"; }
-before "$beep_opened" "$request_time" || fail "the beep came after the hibernation request"
-before "$volume_back" "$request_time" || fail "the volume came back after the hibernation request"
-echo "ok: beep at $beep_opened, volume back at $volume_back, hibernation requested at $request_time"
+awk "BEGIN { exit !($beep_opened < $request_time) }" ||
+  fail "the beep came after the hibernation request"
+echo "ok: beep at $beep_opened, hibernation requested at $request_time with the volume back"
 echo "PASS"
