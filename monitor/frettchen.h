@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -68,7 +67,6 @@ class Frettchen {
   // False from the moment the run has raised its alarm, been asked to stop or ended early: it
   // will compare no more readings.
   bool Guarding() const { return guarding_.load(std::memory_order_acquire); }
-  void WaitUntilEnded() const;
 
  private:
   Frettchen(const MonitorSettings& settings, const MonitorDisplay& display,
@@ -114,7 +112,6 @@ class Frettchen {
   std::atomic<bool> guarding_{true};
 
   mutable std::mutex end_mutex_;
-  mutable std::condition_variable end_signal_;
   bool ended_ = false;
 };
 

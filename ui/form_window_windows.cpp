@@ -88,7 +88,7 @@ void RegisterFormWindowClass(WNDPROC procedure, HICON large_icon, HICON small_ic
   window_class.hInstance = GetModuleHandleA(nullptr);
   window_class.hIcon = large_icon;
   window_class.hIconSm = small_icon;
-  window_class.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   window_class.hbrBackground = GetSysColorBrush(kBackgroundColour);
   window_class.lpszClassName = kFormWindowClass;
   RegisterClassExA(&window_class);

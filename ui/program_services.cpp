@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "ui/program_services.h"
 
+#include "alarm/message_box.h"
 #include "alarm/power_management.h"
 #include "alarm/speaker_alarm_sound.h"
 #include "battery/battery_driver.h"
 #include "monitor/base/regional_settings.h"
 #include "monitor/clock.h"
+#include "monitor/frettchen.h"
 #include "monitor/journal.h"
 #include "monitor/timed_pause.h"
+#include "monitor/ui_thread.h"
 #include "monitor/voltage_log_file.h"
 
 namespace cellwarden::ui {

@@ -3,9 +3,13 @@
 
 #include <memory>
 
-#include "alarm/message_box.h"
-#include "monitor/frettchen.h"
-#include "monitor/ui_thread.h"
+namespace cellwarden {
+struct MonitorServices;
+class UiThread;
+namespace alarm {
+class MessageBoxService;
+}  // namespace alarm
+}  // namespace cellwarden
 
 namespace cellwarden::ui {
 
