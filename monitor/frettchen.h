@@ -19,12 +19,12 @@
 #include "monitor/base/regional_settings.h"
 #include "monitor/clock.h"
 #include "monitor/journal.h"
-#include "monitor/log_writer.h"
+#include "monitor/log/log_writer.h"
+#include "monitor/log/voltage_log.h"
 #include "monitor/monitor_display.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/timed_pause.h"
 #include "monitor/ui_thread.h"
-#include "monitor/voltage_log.h"
 
 namespace cellwarden {
 

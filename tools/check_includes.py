@@ -11,7 +11,7 @@
                    |
                  monitor        the loop, the pause, the hand-over, the clock, the journal
               /    |    \\
-        battery  alarm   log    the devices and the voltage log
+        battery  alarm   log    the devices and the voltage log (monitor/log/)
               \\    |    /
                  base           the text rules and the handle idiom (monitor/base/)
 
@@ -38,8 +38,7 @@ LAYER_OF_PATH = [
     ("monitor/base/*", "base"),
     ("battery/*", "battery"),
     ("alarm/*", "alarm"),
-    ("monitor/voltage_log*", "log"),
-    ("monitor/log_writer*", "log"),
+    ("monitor/log/*", "log"),
     ("monitor/*", "monitor"),
     ("ui/main_linux.cpp", "entry"),
     ("ui/main_windows.cpp", "entry"),

@@ -9,9 +9,9 @@
 #include "monitor/clock.h"
 #include "monitor/frettchen.h"
 #include "monitor/journal.h"
+#include "monitor/log/voltage_log_file.h"
 #include "monitor/timed_pause.h"
 #include "monitor/ui_thread.h"
-#include "monitor/voltage_log_file.h"
 
 namespace cellwarden::ui {
 

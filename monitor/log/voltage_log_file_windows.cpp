@@ -6,7 +6,7 @@
 
 #include "monitor/base/system_error_text_windows.h"
 #include "monitor/base/unique_handle_windows.h"
-#include "monitor/voltage_log_file.h"
+#include "monitor/log/voltage_log_file.h"
 
 namespace cellwarden {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "monitor/voltage_log_file.h"
+#include "monitor/log/voltage_log_file.h"
 
 #include "monitor/base/duration_text.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "monitor/voltage_log_file.h"
+#include "monitor/log/voltage_log_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "monitor/frettchen.h"
-#include "monitor/tests/log_directory.h"
+#include "monitor/log/tests/log_directory.h"
 #include "testing/fake_world.h"
 #include "testing/fakes.h"
 

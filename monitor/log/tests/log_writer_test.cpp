@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "monitor/log_writer.h"
+#include "monitor/log/log_writer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

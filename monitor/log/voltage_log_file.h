@@ -5,7 +5,7 @@
 #include <string>
 
 #include "monitor/base/regional_settings.h"
-#include "monitor/voltage_log.h"
+#include "monitor/log/voltage_log.h"
 
 namespace cellwarden {
 

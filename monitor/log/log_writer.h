@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "monitor/voltage_log.h"
+#include "monitor/log/voltage_log.h"
 
 namespace cellwarden {
 

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "monitor/base/unique_handle_windows.h"
-#include "monitor/tests/log_directory.h"
-#include "monitor/voltage_log_file.h"
+#include "monitor/log/tests/log_directory.h"
+#include "monitor/log/voltage_log_file.h"
 
 namespace cellwarden {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "monitor/base/retry_on_interrupt_linux.h"
 #include "monitor/base/unique_fd_linux.h"
-#include "monitor/voltage_log_file.h"
+#include "monitor/log/voltage_log_file.h"
 
 namespace cellwarden {
 namespace {
