@@ -98,18 +98,12 @@ bool Frettchen::Ended() const {
   return ended_;
 }
 
-void Frettchen::WaitUntilEnded() const {
-  std::unique_lock lock(end_mutex_);
-  end_signal_.wait(lock, [this] { return ended_; });
-}
-
 void Frettchen::MarkEnded() {
   guarding_.store(false, std::memory_order_release);
   {
     std::lock_guard lock(end_mutex_);
     ended_ = true;
   }
-  end_signal_.notify_all();
   services_.ui->WakeWaiter();  // a UI thread waiting for this monitor looks again
 }
 

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -20,12 +19,12 @@
 #include "monitor/base/regional_settings.h"
 #include "monitor/clock.h"
 #include "monitor/journal.h"
-#include "monitor/log_writer.h"
+#include "monitor/log/log_writer.h"
+#include "monitor/log/voltage_log.h"
 #include "monitor/monitor_display.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/timed_pause.h"
 #include "monitor/ui_thread.h"
-#include "monitor/voltage_log.h"
 
 namespace cellwarden {
 
@@ -68,7 +67,6 @@ class Frettchen {
   // False from the moment the run has raised its alarm, been asked to stop or ended early: it
   // will compare no more readings.
   bool Guarding() const { return guarding_.load(std::memory_order_acquire); }
-  void WaitUntilEnded() const;
 
  private:
   Frettchen(const MonitorSettings& settings, const MonitorDisplay& display,
@@ -114,7 +112,6 @@ class Frettchen {
   std::atomic<bool> guarding_{true};
 
   mutable std::mutex end_mutex_;
-  mutable std::condition_variable end_signal_;
   bool ended_ = false;
 };
 

@@ -16,9 +16,9 @@
 #include "battery/battery_driver.h"
 #include "monitor/clock.h"
 #include "monitor/journal.h"
+#include "monitor/log/voltage_log.h"
 #include "monitor/monitor_display.h"
 #include "monitor/timed_pause.h"
-#include "monitor/voltage_log.h"
 
 namespace cellwarden::testing {
 

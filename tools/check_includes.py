@@ -2,16 +2,19 @@
 # SPDX-License-Identifier: MIT
 """Holds every #include "..." of the project's C and C++ files against its layers.
 
-                 entry          the programs' main files and the real monitors' factory and
-                                services they hand the form: they wire everything below
+                 entry          ui/program/: the programs' main files, the real monitors' factory and
+                                services, the session guards and the later start's transport:
+                                they wire everything below
                    |
-                 window         the form on Qt or on Win32 (ui/*_linux.*, ui/*_windows.*)
+                 window         ui/window/: the form on Qt or on Win32; of the alarm only the
+                                message boxes it shows, of the monitor only its interfaces
                    |
-                 form           the window's logic without a toolkit (the rest of ui/)
+                 form           ui/form/: the window's logic without a toolkit; its <...>
+                                includes are the standard library's only
                    |
                  monitor        the loop, the pause, the hand-over, the clock, the journal
               /    |    \\
-        battery  alarm   log    the devices and the voltage log
+        battery  alarm   log    the devices and the voltage log (monitor/log/)
               \\    |    /
                  base           the text rules and the handle idiom (monitor/base/)
 
@@ -38,17 +41,11 @@ LAYER_OF_PATH = [
     ("monitor/base/*", "base"),
     ("battery/*", "battery"),
     ("alarm/*", "alarm"),
-    ("monitor/voltage_log*", "log"),
-    ("monitor/log_writer*", "log"),
+    ("monitor/log/*", "log"),
     ("monitor/*", "monitor"),
-    ("ui/main_linux.cpp", "entry"),
-    ("ui/main_windows.cpp", "entry"),
-    ("ui/frettchen_factory.h", "entry"),
-    ("ui/program_services.*", "entry"),
-    ("ui/terminate_report_windows.cpp", "entry"),
-    ("ui/*_linux.*", "window"),
-    ("ui/*_windows.*", "window"),
-    ("ui/*", "form"),
+    ("ui/program/*", "entry"),
+    ("ui/window/*", "window"),
+    ("ui/form/*", "form"),
     ("desktop/*", "desktop"),
 ]
 
@@ -68,12 +65,37 @@ MAY_INCLUDE = {
     "tests": PRODUCT + ("desktop", "tests"),
 }
 
+# Files of a layer that another layer may include only in part: the layer's files it may not
+# include, and the only files of it it may include.
+NOT_INCLUDED_BY = {
+    "form": ("monitor/frettchen.h",),  # the monitor's implementation: the program makes it
+    "window": ("monitor/frettchen.h",),
+}
+ONLY_INCLUDED_BY = {
+    ("window", "alarm"): ("alarm/message_box.h",),  # the boxes the window's views implement
+}
+
+# The only <...> headers a layer may include, where it is held to some.
+STANDARD_HEADERS = frozenset("""
+    algorithm any array atomic bit bitset cassert cctype cerrno cfloat charconv chrono cinttypes
+    climits clocale cmath compare concepts condition_variable cstddef cstdint cstdio cstdlib
+    cstring ctime cwchar cwctype deque exception execution filesystem format forward_list
+    fstream functional future initializer_list iomanip ios iosfwd iostream istream iterator
+    latch limits list locale map memory memory_resource mutex new numbers numeric optional
+    ostream queue random ranges ratio regex scoped_allocator semaphore set shared_mutex
+    source_location span sstream stack stdexcept stop_token streambuf string string_view
+    syncstream system_error thread tuple type_traits typeindex typeinfo unordered_map
+    unordered_set utility valarray variant vector version
+""".split())
+ANGLE_HEADERS_OF = {"form": STANDARD_HEADERS}  # the form builds on no toolkit and no system
+
 # Includes that break the table for now, each with its reason. One that no file makes any more
 # is reported too, so that it leaves the table.
 EXCEPTIONS = {}
 
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+ANGLE_INCLUDE = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
 PLATFORM = re.compile(r"_(linux|windows)\.[a-z]+$")
 
 
@@ -101,10 +123,10 @@ def source_files(root):
                 yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
 
 
-def includes(root, path):
+def includes(root, path, pattern=INCLUDE):
     with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
         for number, line in enumerate(source, 1):
-            found = INCLUDE.match(line)
+            found = pattern.match(line)
             if found:
                 yield number, found.group(1)
 
@@ -121,6 +143,11 @@ def breach(root, path, layer, included):
     if target != layer and target not in MAY_INCLUDE[layer]:
         allowed = ", ".join(MAY_INCLUDE[layer]) or "nothing below it"
         return f"{layer} may not include {target} ({layer} includes {allowed})"
+    if included in NOT_INCLUDED_BY.get(layer, ()):
+        return f"{layer} may not include {included}"
+    only = ONLY_INCLUDED_BY.get((layer, target))
+    if only is not None and included not in only:
+        return f"{layer} includes of {target} only {', '.join(only)}"
     platform = platform_of(included)
     if platform and layer != "tests":
         if platform_of(path) != platform:
@@ -144,6 +171,12 @@ def check(root):
                 used_exceptions.add((path, included))
             elif reason:
                 problems.append(f'{path}:{number}: #include "{included}": {reason}')
+        allowed_headers = ANGLE_HEADERS_OF.get(layer)
+        if allowed_headers is not None:
+            for number, header in includes(root, path, ANGLE_INCLUDE):
+                if header not in allowed_headers:
+                    problems.append(f"{path}:{number}: #include <{header}>: {layer} includes "
+                                    "the standard library's headers only")
     for path, included in sorted(set(EXCEPTIONS) - used_exceptions):
         problems.append(f'{path}: no longer includes "{included}" against the layers: '
                         "drop it from EXCEPTIONS")

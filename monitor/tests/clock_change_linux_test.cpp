@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "monitor/frettchen.h"
-#include "monitor/tests/log_directory.h"
-#include "monitor/voltage_log_file.h"
+#include "monitor/log/tests/log_directory.h"
+#include "monitor/log/voltage_log_file.h"
 #include "testing/fake_world.h"
 #include "testing/fakes.h"
 

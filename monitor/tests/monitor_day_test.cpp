@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "monitor/frettchen.h"
+#include "monitor/log/tests/log_directory.h"
+#include "monitor/log/voltage_log_file.h"
 #include "monitor/tests/counted_allocations.h"
-#include "monitor/tests/log_directory.h"
-#include "monitor/voltage_log_file.h"
 #include "testing/fake_world.h"
 #include "testing/fakes.h"
 

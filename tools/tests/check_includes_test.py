@@ -22,20 +22,26 @@ LAYERED_TREE = {
         '#include "battery/power_supply_linux.h"\n#include "monitor/base/unique_fd_linux.h"\n',
     "battery/capacity_text.h": "",
     "alarm/message_box.h": "",
-    "monitor/voltage_log.h": "",
-    "monitor/log_writer.h": '#include "monitor/voltage_log.h"\n',
+    "alarm/power_management.h": "",
+    "monitor/log/voltage_log.h": "",
+    "monitor/log/log_writer.h": '#include "monitor/log/voltage_log.h"\n',
     "monitor/frettchen.h":
         '#include "alarm/message_box.h"\n#include "battery/battery_driver.h"\n'
-        '#include "monitor/log_writer.h"\n',
-    "ui/main_form.h": '#include "monitor/frettchen.h"\n',
-    "ui/text_fit.cpp": '#include "ui/main_form.h"\n',
-    "ui/form_window_linux.h": '#include "ui/main_form.h"\n#include "alarm/message_box.h"\n',
-    "ui/main_linux.cpp":
-        '#include "ui/form_window_linux.h"\n#include "battery/power_supply_linux.h"\n',
-    "ui/program_services.cpp": '#include "alarm/message_box.h"\n#include "battery/battery_driver.h"\n',
+        '#include "monitor/log/log_writer.h"\n',
+    "monitor/monitor_settings.h": "",
+    "ui/form/main_form.h": '#include <string>\n#include "monitor/monitor_settings.h"\n',
+    "ui/form/text_fit.cpp": '#include "ui/form/main_form.h"\n',
+    "ui/window/form_window_linux.h":
+        '#include <QWidget>\n#include "ui/form/main_form.h"\n#include "alarm/message_box.h"\n',
+    "ui/program/main_linux.cpp":
+        '#include "ui/window/form_window_linux.h"\n#include "battery/power_supply_linux.h"\n'
+        '#include "monitor/frettchen.h"\n',
+    "ui/program/program_services.h": "",
+    "ui/program/program_services.cpp":
+        '#include "alarm/message_box.h"\n#include "battery/battery_driver.h"\n',
     "testing/fakes.h": '#include "monitor/frettchen.h"\n',
     "ui/tests/form_window_linux_test.cpp":
-        '#include "testing/fakes.h"\n#include "ui/form_window_linux.h"\n',
+        '#include "testing/fakes.h"\n#include "ui/window/form_window_linux.h"\n',
     "desktop/autostart_entry.cpp": '#include "monitor/base/failures.h"\n',
     # Build folders are no sources: this one would break every rule.
     "build/linux/ui/moc_window.cpp": '#include "nowhere/window.h"\n',
@@ -44,8 +50,38 @@ LAYERED_TREE = {
 # (what goes wrong, files that change in the layered tree, what the check must print)
 WRONG_INCLUDES = [
     ("the form reaches past the monitor to the alarm",
-     {"ui/main_form.h": '#include "monitor/frettchen.h"\n#include "alarm/message_box.h"\n'},
-     'ui/main_form.h:2: #include "alarm/message_box.h": form may not include alarm'),
+     {"ui/form/main_form.h": '#include "monitor/monitor_settings.h"\n#include "alarm/message_box.h"\n'},
+     'ui/form/main_form.h:2: #include "alarm/message_box.h": form may not include alarm'),
+    ("the form includes the monitor's implementation",
+     {"ui/form/main_form.h": '#include "monitor/frettchen.h"\n'},
+     'ui/form/main_form.h:1: #include "monitor/frettchen.h": form may not include monitor/frettchen.h'),
+    ("the form includes a toolkit's header",
+     {"ui/form/text_fit.cpp": '#include "ui/form/main_form.h"\n#include <QWidget>\n'},
+     "ui/form/text_fit.cpp:2: #include <QWidget>: form includes the standard library's headers only"),
+    ("the form includes a system's header",
+     {"ui/form/text_fit.cpp": "#include <windows.h>\n"},
+     "ui/form/text_fit.cpp:1: #include <windows.h>: form includes the standard library's headers only"),
+    ("a view includes the monitor's implementation",
+     {"ui/window/x_linux.cpp": '#include "ui/form/main_form.h"\n#include "monitor/frettchen.h"\n'},
+     'ui/window/x_linux.cpp:2: #include "monitor/frettchen.h": '
+     "window may not include monitor/frettchen.h"),
+    ("a view includes the alarm's implementation",
+     {"ui/window/x_linux.cpp": '#include "alarm/power_management.h"\n'},
+     'ui/window/x_linux.cpp:1: #include "alarm/power_management.h": '
+     "window includes of alarm only alarm/message_box.h"),
+    ("a view includes the battery",
+     {"ui/window/x_windows.cpp": '#include "battery/battery_driver.h"\n'},
+     'ui/window/x_windows.cpp:1: #include "battery/battery_driver.h": window may not include battery'),
+    ("the window includes the program above it",
+     {"ui/window/x_linux.cpp": '#include "ui/program/program_services.h"\n'},
+     'ui/window/x_linux.cpp:1: #include "ui/program/program_services.h": '
+     "window may not include entry"),
+    ("a file beside the three layers of ui/",
+     {"ui/loose.cpp": ""},
+     "ui/loose.cpp: in no layer"),
+    ("the voltage log reaches up to the monitor",
+     {"monitor/log/log_writer.h": '#include "monitor/log/voltage_log.h"\n#include "monitor/frettchen.h"\n'},
+     'monitor/log/log_writer.h:2: #include "monitor/frettchen.h": log may not include monitor'),
     ("the battery uses the monitor: the old cycle",
      {"battery/battery_driver.h": '\n\n#include "monitor/frettchen.h"\n'},
      'battery/battery_driver.h:3: #include "monitor/frettchen.h": battery may not include monitor'),
@@ -82,9 +118,9 @@ WRONG_INCLUDES = [
 # An include against the layers, and the table of exceptions that lets it pass.
 EXCEPTED_TREE = {
     **LAYERED_TREE,
-    "ui/text_fit.cpp": '#include "ui/main_form.h"\n#include "battery/capacity_text.h"\n',
+    "ui/form/text_fit.cpp": '#include "ui/form/main_form.h"\n#include "battery/capacity_text.h"\n',
 }
-EXCEPTIONS = {("ui/text_fit.cpp", "battery/capacity_text.h"): "the widest capacity text"}
+EXCEPTIONS = {("ui/form/text_fit.cpp", "battery/capacity_text.h"): "the widest capacity text"}
 
 
 def write_tree(root, files):
@@ -135,7 +171,7 @@ class CheckIncludesTest(unittest.TestCase):
         problems = check_with_exceptions(LAYERED_TREE, EXCEPTIONS)
         self.assertEqual(len(problems), 1, problems)
         self.assertIn(
-            'ui/text_fit.cpp: no longer includes "battery/capacity_text.h" against the layers',
+            'ui/form/text_fit.cpp: no longer includes "battery/capacity_text.h" against the layers',
             problems[0])
 
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/command_line.h"
+#include "ui/form/command_line.h"
 
 namespace {
 

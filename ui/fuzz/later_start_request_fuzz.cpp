@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/later_start_message.h"
+#include "ui/form/later_start_message.h"
 
 namespace {
 

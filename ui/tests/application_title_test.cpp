@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/application_title.h"
+#include "ui/form/application_title.h"
 
 #include <gtest/gtest.h>
 

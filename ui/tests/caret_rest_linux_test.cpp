@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/caret_rest_linux.h"
+#include "ui/window/caret_rest_linux.h"
 
 #include <gtest/gtest.h>
 

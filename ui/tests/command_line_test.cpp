@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/command_line.h"
+#include "ui/form/command_line.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/font_sizes.h"
+#include "ui/form/font_sizes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

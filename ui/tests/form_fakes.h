@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "testing/fakes.h"
-#include "ui/form_dialogs.h"
-#include "ui/main_form.h"
-#include "ui/monitor_factory.h"
-#include "ui/tray_icon.h"
+#include "ui/form/form_dialogs.h"
+#include "ui/form/main_form.h"
+#include "ui/form/monitor_factory.h"
+#include "ui/form/tray_icon.h"
 
 namespace cellwarden::ui::testing {
 

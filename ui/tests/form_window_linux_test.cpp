@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/form_window_linux.h"
+#include "ui/window/form_window_linux.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/form_window_windows.h"
+#include "ui/window/form_window_windows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "ui/dpi_scale_windows.h"
-#include "ui/form_font_windows.h"
-#include "ui/form_layout.h"
+#include "ui/form/form_layout.h"
 #include "ui/tests/form_fakes.h"
+#include "ui/window/dpi_scale_windows.h"
+#include "ui/window/form_font_windows.h"
 
 namespace cellwarden::ui {
 namespace {

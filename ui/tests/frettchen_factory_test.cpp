@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "ui/frettchen_factory.h"
+#include "ui/program/frettchen_factory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "testing/fake_world.h"
 #include "testing/fakes.h"
-#include "ui/main_form.h"
+#include "ui/form/main_form.h"
 #include "ui/tests/form_fakes.h"
 
 namespace cellwarden::ui {

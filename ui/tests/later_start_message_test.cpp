@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/later_start_message.h"
+#include "ui/form/later_start_message.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

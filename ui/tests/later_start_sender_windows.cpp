@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "ui/form_window_windows.h"
-#include "ui/later_start_windows.h"
+#include "ui/window/form_window_windows.h"
+#include "ui/window/later_start_windows.h"
 
 int main(int argc, char** argv) {
   using namespace cellwarden::ui;

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "ui/main_form.h"
+#include "ui/form/main_form.h"
 #include "ui/tests/form_fakes.h"
 
 namespace cellwarden::ui {

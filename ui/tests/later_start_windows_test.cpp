@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/later_start_windows.h"
+#include "ui/window/later_start_windows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "ui/command_line_windows.h"
-#include "ui/form_window_windows.h"
 #include "ui/tests/form_fakes.h"
+#include "ui/window/command_line_windows.h"
+#include "ui/window/form_window_windows.h"
 
 namespace cellwarden::ui {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/main_form.h"
+#include "ui/form/main_form.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 
 #include "testing/fake_world.h"
 #include "testing/fakes.h"
-#include "ui/frettchen_factory.h"
-#include "ui/main_form.h"
+#include "ui/form/main_form.h"
+#include "ui/program/frettchen_factory.h"
 #include "ui/tests/form_fakes.h"
 
 namespace cellwarden::ui {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/session_guard_linux.h"
+#include "ui/program/session_guard_linux.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include <optional>
 #include <thread>
 
-#include "ui/later_start_message.h"
+#include "ui/form/later_start_message.h"
 
 namespace cellwarden::ui {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/session_key.h"
+#include "ui/form/session_key.h"
 
 #include <gtest/gtest.h>
 

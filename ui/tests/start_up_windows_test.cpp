@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "ui/start_up_windows.h"
+#include "ui/window/start_up_windows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "ui/command_line.h"
-#include "ui/command_line_windows.h"
-#include "ui/form_font_windows.h"
+#include "ui/form/command_line.h"
+#include "ui/window/command_line_windows.h"
+#include "ui/window/form_font_windows.h"
 
 namespace cellwarden::ui {
 namespace {

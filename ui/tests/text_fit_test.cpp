@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/text_fit.h"
+#include "ui/form/text_fit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

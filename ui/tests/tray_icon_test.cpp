@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/tray_icon.h"
+#include "ui/form/tray_icon.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

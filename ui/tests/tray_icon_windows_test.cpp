@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/tray_icon_windows.h"
+#include "ui/window/tray_icon_windows.h"
 
 #include <gtest/gtest.h>
 

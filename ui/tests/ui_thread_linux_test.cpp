@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "monitor/ui_thread.h"
-#include "ui/message_boxes_linux.h"
-#include "ui/ui_post_linux.h"
+#include "ui/window/message_boxes_linux.h"
+#include "ui/window/ui_post_linux.h"
 
 namespace cellwarden::ui {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/usage.h"
+#include "ui/form/usage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

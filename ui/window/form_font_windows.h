@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/form/font_sizes.h"
+#include "ui/form/form_layout.h"
+#include "ui/form/text_fit.h"
+#include "ui/window/win32_handles_windows.h"
+
+namespace cellwarden::ui {
+
+// The faces the window may use, best first: its own face, then ones of similar widths for
+// systems without it.
+inline constexpr const char* kFormFontFaces[] = {"MS Sans Serif", "Microsoft Sans Serif", "Arial",
+                                                 "Liberation Sans"};
+
+// The first of kFormFontFaces that the system really has.
+const char* FormFace();
+
+// `face` at `pixel_height` characters.
+UniqueFont CreateFormFont(const char* face, int pixel_height);
+
+// The width in pixels that `control` of `kind` needs to show `text` whole in `font`: a label's
+// for the text alone, a button's with its frame, a box's with its box and the gap before the
+// text.
+int ControlWidthNeeded(HWND control, ControlKind kind, HFONT font, const std::string& text);
+
+// Each control's character height in `face`, as ChooseFontSizes gives it for `texts`,
+// measured on the device context of the control that `control_of` gives for a placement.
+FontSizes ChooseControlFontSizes(const char* face, const std::vector<ShowableTexts>& texts,
+                                 const std::function<HWND(const ControlPlacement&)>& control_of);
+
+// The face the system gives for `font`.
+std::string FontFace(HFONT font);
+
+// The width and height of `text` drawn in `font`, in pixels.
+SIZE TextExtent(HWND window, HFONT font, const std::string& text);
+
+}  // namespace cellwarden::ui
