@@ -110,18 +110,12 @@ if(CELLWARDEN_THREAD_TESTS_ONLY)
   set_target_properties(cellwarden_unit_tests PROPERTIES EXCLUDE_FROM_ALL ON)
 endif()
 
-# cellwarden_unit_tests(<file>... [LIBRARIES <lib>...]), cellwarden_thread_tests(...): test
-# sources for one of the two programs, and the libraries they test.
-function(cellwarden_unit_tests)
-  cmake_parse_arguments(PARSE_ARGV 0 tests "" "" "LIBRARIES")
-  target_sources(cellwarden_unit_tests PRIVATE ${tests_UNPARSED_ARGUMENTS})
-  target_link_libraries(cellwarden_unit_tests PRIVATE ${tests_LIBRARIES})
-endfunction()
-
-function(cellwarden_thread_tests)
-  cmake_parse_arguments(PARSE_ARGV 0 tests "" "" "LIBRARIES")
-  target_sources(cellwarden_thread_tests PRIVATE ${tests_UNPARSED_ARGUMENTS})
-  target_link_libraries(cellwarden_thread_tests PRIVATE ${tests_LIBRARIES})
+# cellwarden_test_sources(<program> <file>... [LIBRARIES <lib>...]): test sources for one of the
+# two programs above, and the libraries they test.
+function(cellwarden_test_sources program)
+  cmake_parse_arguments(PARSE_ARGV 1 tests "" "" "LIBRARIES")
+  target_sources(${program} PRIVATE ${tests_UNPARSED_ARGUMENTS})
+  target_link_libraries(${program} PRIVATE ${tests_LIBRARIES})
 endfunction()
 
 # cellwarden_check_imports(target): a test that the Windows program imports only system DLLs.

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <mutex>
+
+#include "monitor/ui_thread.h"
+
+namespace cellwarden::ui {
+
+// The window's thread on Linux: hand-overs are served from the Qt event loop, to which any thread
+// may also post a routine that nobody waits for. Nothing is posted once it has shut down:
+// monitors are abandoned with the window and must not reach an application object that is gone.
+class QtUiThread final : public UiThread {
+ public:
+  // Queues `routine` to the event loop without waiting for it. False once shut down: the routine
+  // will never run.
+  bool Post(std::function<void()> routine);
+  // Once the event loop has returned.
+  void Shutdown() override;
+
+ protected:
+  void PostServing() override;
+
+ private:
+  std::mutex mutex_;
+  bool closed_ = false;
+};
+
+}  // namespace cellwarden::ui
