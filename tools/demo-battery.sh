@@ -9,6 +9,8 @@
 # The voltage starts at DEMO_START_MV (12600) and falls by DEMO_FALL_MV (40) every second, so a
 # threshold of 11500 mV is crossed after about half a minute. The tree is removed on exit.
 set -euo pipefail
+# shellcheck source=within.sh
+. "$(dirname "$(realpath "$0")")/within.sh"
 
 if [ $# -lt 1 ]; then
   echo "usage: $0 PROGRAM [ARGUMENT...]" >&2
@@ -24,10 +26,7 @@ drainer=
 program=
 
 cleanup() {
-  for pid in $program $drainer; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  end_processes "$program" "$drainer"
   rm -rf "$tree"
 }
 trap cleanup EXIT

@@ -31,7 +31,7 @@ shrink() {
 if [[ ${1:-} == --linux ]]; then
   program=$2 shot=$3
   work=$(mktemp -d)
-  trap 'kill -- -$started 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+  trap 'end_groups "$started"; rm -rf "$work"' EXIT
   # The demo battery, slowed down: 11800 mV, 1 mV less every second.
   (cd "$work" && exec setsid env DEMO_START_MV=11800 DEMO_FALL_MV=1 \
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$here/demo-battery.sh" "$program" "${arguments[@]}") \

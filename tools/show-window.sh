@@ -37,7 +37,7 @@ fi
 
 "$@" &
 program=$!
-trap 'kill "$program" 2>/dev/null; wait "$program" 2>/dev/null || true' EXIT
+trap 'end_processes "$program"' EXIT
 
 # A check box takes a real click: one toggled over the accessibility bus tells the program nothing.
 turn_log_on() {

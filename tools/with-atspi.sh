@@ -20,10 +20,7 @@ shift
 rig=$(mktemp -d "${TMPDIR:-/tmp}/cellwarden-atspi.XXXXXX")
 launched=
 stop() {
-  if [[ -n $launched ]]; then
-    kill "$launched" 2>/dev/null || true
-    wait "$launched" 2>/dev/null || true
-  fi
+  end_processes "$launched"
   rm -rf "$rig"
 }
 trap stop EXIT

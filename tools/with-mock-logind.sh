@@ -27,8 +27,7 @@ rig=$(mktemp -d "${TMPDIR:-/tmp}/cellwarden-logind.XXXXXX")
 /usr/bin/python3 -m dbusmock --system -t logind >"$rig/mock.log" 2>&1 &
 mock=$!
 stop() {
-  kill "$mock" 2>/dev/null || true
-  wait "$mock" 2>/dev/null || true
+  end_processes "$mock"
   rm -rf "$rig"
 }
 trap stop EXIT

@@ -20,8 +20,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=fi
 server=$!
 
 stop() {
-  kill "$server" 2>/dev/null || true
-  wait "$server" 2>/dev/null || true
+  end_processes "$server"
   rm -rf "$rig"
 }
 trap stop EXIT

@@ -23,8 +23,7 @@ if $wm; then need icewm xprop; fi
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  end_processes "${pids[@]}"
   rm -rf "$tmp"
 }
 trap cleanup EXIT

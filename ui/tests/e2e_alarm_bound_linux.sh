@@ -25,16 +25,9 @@ SERVER=$(cat "$PULSE_RUNTIME_PATH/pid" 2>/dev/null || true)
 T=$(mktemp -d)
 pid=
 watcher=
-# end <pid>: the process, if there is one, ends and is waited for.
-end() {
-  [[ -n $1 ]] || return 0
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
 cleanup() {
   kill -CONT "$SERVER" 2>/dev/null || true
-  end "$pid"
-  end "$watcher"
+  end_processes "$pid" "$watcher"
   rm -rf "$T"
 }
 trap cleanup EXIT
@@ -107,7 +100,7 @@ await_request() {
 }
 
 end_program() {
-  end "$pid"
+  end_processes "$pid"
   pid=
 }
 

@@ -15,10 +15,7 @@ TOOLS=$(dirname "$(realpath "$0")")/../../tools
 T=$(mktemp -d)
 pid=
 end_program() {
-  if [[ -n $pid ]]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
+  end_processes "$pid"
   pid=
 }
 cleanup() {

@@ -22,8 +22,7 @@ SINK_VOLUME=30000
 T=$(mktemp -d)
 groups=()
 cleanup() {
-  for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  end_groups "${groups[@]}"
   rm -rf "$T"
 }
 # start <command>: in a process group of its own, which goes at the end.

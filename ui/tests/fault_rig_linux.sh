@@ -79,10 +79,7 @@ start_program() {
 }
 # stop_program: it ends, if it runs.
 stop_program() {
-  if [[ -n $PROGRAM_PID ]]; then
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-  fi
+  end_processes "$PROGRAM_PID"
   PROGRAM_PID=
 }
 alive() {

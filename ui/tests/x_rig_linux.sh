@@ -24,10 +24,10 @@ CAPTION='Cellwarden v1.2'
 T=$(mktemp -d)
 GROUPS_STARTED=()
 rig_cleanup() {
-  for ((i = ${#GROUPS_STARTED[@]} - 1; i >= 0; i--)); do
-    kill -- "-${GROUPS_STARTED[i]}" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
+  # The newest first: the program goes before the services it uses.
+  local newest_first=()
+  for ((i = ${#GROUPS_STARTED[@]} - 1; i >= 0; i--)); do newest_first+=("${GROUPS_STARTED[i]}"); done
+  end_groups "${newest_first[@]}"
   rm -rf "$T"
 }
 trap rig_cleanup EXIT
@@ -77,10 +77,7 @@ tray_host() { xdotool search --name '^SystemTray$' || true; }
 # rig_start_icewm with-tray|without-tray: (re)starts the window manager, with or without the
 # system tray that hosts the program's icon.
 rig_start_icewm() {
-  if [[ -n ${ICEWM:-} ]]; then
-    kill -- "-$ICEWM" || true
-    wait "$ICEWM" 2>/dev/null || true
-  fi
+  end_groups "${ICEWM:-}"
   mkdir -p "$HOME/.icewm"
   if [ "$1" = without-tray ]; then
     echo TaskBarEnableSystemTray=0 >"$HOME/.icewm/preferences"
