@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "battery/battery_driver.h"
-#include "monitor/base/unique_device_info_set_windows.h"
 #include "monitor/base/unique_handle_windows.h"
 
 namespace cellwarden::battery {

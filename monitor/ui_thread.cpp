@@ -7,11 +7,6 @@ namespace cellwarden {
 
 UiThread::UiThread() : ui_thread_(std::this_thread::get_id()) {}
 
-void UiThread::SetWakeHook(WakeHook wake) {
-  std::lock_guard lock(mutex_);
-  wake_ = std::move(wake);
-}
-
 bool UiThread::IsCurrent() const { return std::this_thread::get_id() == ui_thread_; }
 
 void UiThread::HandOver(const std::function<void()>& routine) {
@@ -20,15 +15,14 @@ void UiThread::HandOver(const std::function<void()>& routine) {
     return;
   }
   Pending pending{&routine, false, nullptr, nullptr};
-  WakeHook wake;
   {
     std::lock_guard lock(mutex_);
     if (shut_down_) return;
     Enqueue(pending);
-    wake = wake_;
+    // Under the lock, so that nothing is posted to an event loop once Shutdown has returned.
+    PostServing();
   }
   Wake();
-  if (wake) wake();
 
   std::unique_lock lock(mutex_);
   finished_.wait(lock, [&] { return pending.done || shut_down_; });

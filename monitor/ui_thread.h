@@ -11,20 +11,15 @@
 namespace cellwarden {
 
 // The thread that owns the window. Other threads hand routines over to it and wait until it has
-// run them; the toolkit only has to supply a hook that wakes the UI thread, which then calls
-// ServeHandOvers.
+// run them. Each platform's UI thread has the same three steps: PostServing asks the event loop
+// to run ServeHandOvers, ServeHandOvers runs what has arrived, and Shutdown drops the rest.
 class UiThread {
  public:
-  using WakeHook = std::function<void()>;
-
   // Made on the UI thread, which it stands for from then on.
   UiThread();
   UiThread(const UiThread&) = delete;
   UiThread& operator=(const UiThread&) = delete;
   virtual ~UiThread() = default;
-
-  // Called from other threads whenever a hand-over arrives; it must not block.
-  void SetWakeHook(WakeHook wake);
 
   bool IsCurrent() const;
 
@@ -48,9 +43,14 @@ class UiThread {
 
   // UI thread, at the end of the run: drops what waits and refuses what comes, so a monitor
   // abandoned with the window never touches a destroyed control.
-  void Shutdown();
+  virtual void Shutdown();
 
  protected:
+  // Asks the toolkit's event loop to call ServeHandOvers soon. Called by a handing thread each
+  // time a hand-over arrives, never after Shutdown; it must not block. Without a toolkit nothing
+  // is posted: the owner serves hand-overs in its waits.
+  virtual void PostServing() {}
+
   // How the UI thread sleeps between rounds of a wait. A platform whose UI thread must keep
   // serving its own sent messages overrides it; it must return when `Wake` is called.
   virtual void SleepUntilWoken(std::chrono::milliseconds round);
@@ -78,7 +78,6 @@ class UiThread {
   std::condition_variable finished_;  // the handing threads wait on it
   Pending* first_ = nullptr;          // the queue of hand-overs, oldest first
   Pending* last_ = nullptr;
-  WakeHook wake_;
   bool woken_ = false;
   bool shut_down_ = false;
 };

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, whose types it builds on.
+#include <setupapi.h>
 
 #include <type_traits>
 #include <utility>
@@ -65,5 +67,30 @@ using UniqueWindow = UniqueHandle<HWND, &DestroyWindow>;
 using UniqueKernelObject = UniqueHandle<HANDLE, &CloseHandle>;
 // What CreateFile opens: INVALID_HANDLE_VALUE for a failure.
 using UniqueFileHandle = UniqueHandle<HANDLE, &CloseHandle, &InvalidHandleValue<HANDLE>>;
+// A device information set (SetupDiGetClassDevs, SetupDiCreateDeviceInfoList): also
+// INVALID_HANDLE_VALUE for a failure. Only a program that makes one links the SetupAPI.
+using UniqueDeviceInfoSet =
+    UniqueHandle<HDEVINFO, &SetupDiDestroyDeviceInfoList, &InvalidHandleValue<HDEVINFO>>;
+
+// A window's device context with a font selected into it, for measuring text; the font that was
+// selected before is put back.
+class WindowTextContext {
+ public:
+  WindowTextContext(HWND window, HFONT font)
+      : window_(window), dc_(GetDC(window)), previous_font_(SelectObject(dc_, font)) {}
+  WindowTextContext(const WindowTextContext&) = delete;
+  WindowTextContext& operator=(const WindowTextContext&) = delete;
+  ~WindowTextContext() {
+    SelectObject(dc_, previous_font_);
+    ReleaseDC(window_, dc_);
+  }
+
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+  HGDIOBJ previous_font_;
+};
 
 }  // namespace cellwarden

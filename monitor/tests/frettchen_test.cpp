@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "monitor/ui_thread.h"
 #include "testing/fake_world.h"
 #include "testing/fakes.h"
 
@@ -287,12 +288,22 @@ TEST(FrettchenTest, ARefusedReadingIsLoggedWithTheLastVoltageAtItsOwnTime) {
 // Without a log line between them, the estimate and the reading of a cycle reach the window in
 // one hand-over; with the log on, the estimate is shown before its line is written, as before.
 // Either way each label shows every value it was given.
+// Counts the hand-overs that arrive, as a toolkit's event loop would be asked to serve them.
+class HandOverCountingUiThread final : public UiThread {
+ public:
+  std::atomic<int> hand_overs{0};
+
+ protected:
+  void PostServing() override { ++hand_overs; }
+};
+
 TEST(FrettchenTest, ACycleWithoutLogLineHandsItsChangesOverAtOnce) {
   for (const bool log : {false, true}) {
     SCOPED_TRACE(log ? "log on" : "log off");
     FakeWorld world;
-    std::atomic<int> hand_overs{0};
-    world.ui->SetWakeHook([&hand_overs] { ++hand_overs; });
+    auto counting_ui = std::make_shared<HandOverCountingUiThread>();
+    world.ui = counting_ui;
+    const std::atomic<int>& hand_overs = counting_ui->hand_overs;
     SetVoltages(world, {12000, 11900, 11800, 11800, 9000});
     MonitorSettings settings = Settings(9300);
     settings.log = log;

@@ -26,7 +26,7 @@
 #include "ui/window/form_window_linux.h"
 #include "ui/window/message_boxes_linux.h"
 #include "ui/window/tray_icon_linux.h"
-#include "ui/window/ui_post_linux.h"
+#include "ui/window/ui_thread_linux.h"
 
 namespace {
 
@@ -138,12 +138,9 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(icon);
   const ui::CaretRest caret_rest;
 
-  auto ui_thread = std::make_shared<UiThread>();
-  ui::QtUiPost post;
-  post.ServeHandOversOf(*ui_thread);
-
-  const MonitorServices services =
-      ui::MakeProgramServices(ui_thread, std::make_shared<ui::QtAlarmMessageBoxes>(title, post));
+  auto ui_thread = std::make_shared<ui::QtUiThread>();
+  const MonitorServices services = ui::MakeProgramServices(
+      ui_thread, std::make_shared<ui::QtAlarmMessageBoxes>(title, *ui_thread));
   SayWhenNoBatteryIsFound(*services.battery);
   ui::FrettchenFactory monitors(services);
   ui::QtFormDialogs dialogs(title);
@@ -160,7 +157,6 @@ int main(int argc, char** argv) {
   const int result = QApplication::exec();
 
   if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray_icon->WindowDestroyed();
-  post.Close();
   ui_thread->Shutdown();
   // Monitors still running are abandoned with the process. Ending it here, before any
   // destructor runs, leaves none of them a destroyed object to meet on its way out.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "monitor/base/unique_handle_windows.h"
 #include "monitor/frettchen.h"
 #include "ui/form/application_title.h"
 #include "ui/form/main_form.h"
@@ -23,7 +24,6 @@
 #include "ui/window/start_up_windows.h"
 #include "ui/window/tray_icon_windows.h"
 #include "ui/window/ui_thread_windows.h"
-#include "ui/window/win32_handles_windows.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "monitor/base/unique_handle_windows.h"
 #include "ui/form/main_form.h"
-#include "ui/window/win32_handles_windows.h"
 
 namespace cellwarden::ui {
 

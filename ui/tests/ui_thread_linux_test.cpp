@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "ui/window/ui_thread_linux.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 
 #include "monitor/ui_thread.h"
 #include "ui/window/message_boxes_linux.h"
-#include "ui/window/ui_post_linux.h"
 
 namespace cellwarden::ui {
 namespace {
@@ -33,10 +34,8 @@ QMessageBox* ShownBox() {
   return nullptr;
 }
 
-TEST(QtUiPostTest, AHandOverIsCarriedOutByTheEventLoop) {
-  UiThread ui;
-  QtUiPost post;
-  post.ServeHandOversOf(ui);
+TEST(QtUiThreadTest, AHandOverIsCarriedOutByTheEventLoop) {
+  QtUiThread ui;
   std::atomic<bool> ran{false};
   std::atomic<bool> returned{false};
 
@@ -50,13 +49,12 @@ TEST(QtUiPostTest, AHandOverIsCarriedOutByTheEventLoop) {
 
   EXPECT_TRUE(served);
   EXPECT_TRUE(ran);
-  post.Close();
   ui.Shutdown();
 }
 
 TEST(QtAlarmMessageBoxesTest, TheMonitorWaitsForItsBoxWhileTheWindowStaysUsable) {
-  QtUiPost post;
-  QtAlarmMessageBoxes boxes("cellwarden", post);
+  QtUiThread ui;
+  QtAlarmMessageBoxes boxes("cellwarden", ui);
   QWidget window;
   window.show();
   std::atomic<bool> returned{false};
@@ -83,13 +81,13 @@ TEST(QtAlarmMessageBoxesTest, TheMonitorWaitsForItsBoxWhileTheWindowStaysUsable)
     monitor.detach();  // still waiting for a box that never went
   }
   EXPECT_TRUE(closed);
-  post.Close();
+  ui.Shutdown();
 }
 
 TEST(QtAlarmMessageBoxesTest, NothingIsWaitedForOnceTheEventLoopHasEnded) {
-  QtUiPost post;
-  QtAlarmMessageBoxes boxes("cellwarden", post);
-  post.Close();
+  QtUiThread ui;
+  QtAlarmMessageBoxes boxes("cellwarden", ui);
+  ui.Shutdown();
   std::thread monitor(
       [&] { boxes.Show("connect immediately to AC-Power or battery will be damaged"); });
   monitor.join();  // returns at once

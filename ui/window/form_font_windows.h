@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "monitor/base/unique_handle_windows.h"
 #include "ui/form/font_sizes.h"
 #include "ui/form/form_layout.h"
 #include "ui/form/text_fit.h"
-#include "ui/window/win32_handles_windows.h"
 
 namespace cellwarden::ui {
 

@@ -11,7 +11,6 @@
 #include "ui/window/dpi_scale_windows.h"
 #include "ui/window/form_font_windows.h"
 #include "ui/window/later_start_windows.h"
-#include "ui/window/window_owner_windows.h"
 
 namespace cellwarden::ui {
 namespace {
@@ -102,7 +101,7 @@ Win32FormWindow::Win32FormWindow(TForm1& form, HICON large_icon, HICON small_ico
       regional_(regional),
       // The screen's DPI until the window has one: it opens on the screen's first monitor.
       dpi_(WindowDpi(nullptr)) {
-  RegisterFormWindowClass(&Win32FormWindow::WindowProc, large_icon, small_icon);
+  RegisterFormWindowClass(&OwnedWindowProcedure<Win32FormWindow>, large_icon, small_icon);
   const SIZE frame = FrameSize(ToDevicePixels(kClientWidth, dpi_),
                                ToDevicePixels(kClientHeight, dpi_), kFormStyle, dpi_);
   const std::string caption(kFormCaption);
@@ -115,7 +114,7 @@ Win32FormWindow::Win32FormWindow(TForm1& form, HICON large_icon, HICON small_ico
 Win32FormWindow::~Win32FormWindow() {
   for (const ControlView& view : controls_) view.model->SetListener({});
   // A window still standing is destroyed without this object, which is going.
-  if (window_) SetWindowLongPtrA(window_.Get(), GWLP_USERDATA, 0);
+  if (window_) ReleaseWindowOwner(window_.Get());
 }
 
 HWND Win32FormWindow::ControlHandle(std::string_view name) const {
@@ -252,13 +251,6 @@ void Win32FormWindow::ShowAtStartUp(StartUpShow show) {
   }
   UpdateWindow(window_.Get());
   if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->WindowShownFirstTime();
-}
-
-LRESULT CALLBACK Win32FormWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
-                                             LPARAM lparam) {
-  auto* form_window = WindowOwner<Win32FormWindow>(window, message, lparam);
-  if (form_window == nullptr) return DefWindowProcA(window, message, wparam, lparam);
-  return form_window->Handle(window, message, wparam, lparam);
 }
 
 LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "monitor/base/regional_settings.h"
+#include "monitor/base/unique_handle_windows.h"
 #include "ui/form/form_layout.h"
 #include "ui/form/main_form.h"
 #include "ui/window/form_font_windows.h"
 #include "ui/window/start_up_windows.h"
-#include "ui/window/win32_handles_windows.h"
+#include "ui/window/window_owner_windows.h"
 
 namespace cellwarden::ui {
 
@@ -44,7 +45,7 @@ class Win32FormWindow {
     HWND window;
   };
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  friend LRESULT CALLBACK OwnedWindowProcedure<Win32FormWindow>(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
   void SetFonts();

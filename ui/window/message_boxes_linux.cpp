@@ -48,14 +48,14 @@ void QtAlarmMessageBoxes::Show(const std::string& text) {
   }
   auto closed = std::make_shared<std::promise<void>>();
   std::future<void> waiting = closed->get_future();
-  const bool posted = post_.Post([title = title_, text, closed] {
+  const bool posted = ui_.Post([title = title_, text, closed] {
     ShowModeless(title, text, [closed] { closed->set_value(); });
   });
   if (posted) waiting.wait();
 }
 
 void QtAlarmMessageBoxes::ShowWithoutWaiting(const std::string& text) {
-  post_.Post([title = title_, text] { ShowModeless(title, text, {}); });
+  ui_.Post([title = title_, text] { ShowModeless(title, text, {}); });
 }
 
 void QtFormDialogs::ShowMessage(const std::string& text) {

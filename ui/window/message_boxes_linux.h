@@ -6,20 +6,20 @@
 
 #include "alarm/message_box.h"
 #include "ui/form/form_dialogs.h"
-#include "ui/window/ui_post_linux.h"
+#include "ui/window/ui_thread_linux.h"
 
 namespace cellwarden::ui {
 
 // The alarm's boxes: shown on the UI thread without blocking the window, from any thread.
 class QtAlarmMessageBoxes final : public alarm::MessageBoxService {
  public:
-  QtAlarmMessageBoxes(std::string title, QtUiPost& post) : title_(std::move(title)), post_(post) {}
+  QtAlarmMessageBoxes(std::string title, QtUiThread& ui) : title_(std::move(title)), ui_(ui) {}
   void Show(const std::string& text) override;
   void ShowWithoutWaiting(const std::string& text) override;
 
  private:
   const std::string title_;
-  QtUiPost& post_;
+  QtUiThread& ui_;
 };
 
 // The window's own boxes, modal, on the UI thread.

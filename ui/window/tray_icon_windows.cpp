@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ui/window/window_owner_windows.h"
-
 namespace cellwarden::ui {
 namespace {
 
@@ -41,14 +39,7 @@ NOTIFYICONDATAA TrayIconRecord(HWND callback_window, HICON icon, const std::stri
 
 Win32TrayActions::Win32TrayActions(HICON icon)
     : icon_(icon), taskbar_created_(RegisterWindowMessageA("TaskbarCreated")) {
-  window_.Reset(CreateTrayWindow(&Win32TrayActions::WindowProc, this));
-}
-
-LRESULT CALLBACK Win32TrayActions::WindowProc(HWND window, UINT message, WPARAM wparam,
-                                              LPARAM lparam) {
-  auto* actions = WindowOwner<Win32TrayActions>(window, message, lparam);
-  if (actions == nullptr) return DefWindowProcA(window, message, wparam, lparam);
-  return actions->Handle(window, message, wparam, lparam);
+  window_.Reset(CreateTrayWindow(&OwnedWindowProcedure<Win32TrayActions>, this));
 }
 
 LRESULT Win32TrayActions::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

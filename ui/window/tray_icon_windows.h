@@ -8,8 +8,9 @@
 #include <cstddef>
 #include <string>
 
+#include "monitor/base/unique_handle_windows.h"
 #include "ui/form/tray_icon.h"
-#include "ui/window/win32_handles_windows.h"
+#include "ui/window/window_owner_windows.h"
 
 namespace cellwarden::ui {
 
@@ -52,7 +53,7 @@ class Win32TrayActions final : public TrayActions {
   void BringToFront() override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  friend LRESULT CALLBACK OwnedWindowProcedure<Win32TrayActions>(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void IconMouseEvent(LPARAM mouse_message);
   void Notify(DWORD action, const std::string& tooltip);

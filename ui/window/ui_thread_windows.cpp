@@ -18,16 +18,15 @@ void RegisterHandOverWindowClass(WNDPROC procedure) {
 }  // namespace
 
 Win32UiThread::Win32UiThread() : woken_event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
-  RegisterHandOverWindowClass(&Win32UiThread::HandOverWindowProc);
+  RegisterHandOverWindowClass(&OwnedWindowProcedure<Win32UiThread>);
   hand_over_window_.Reset(CreateWindowExA(0, kHandOverWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                          nullptr, GetModuleHandleA(nullptr), nullptr));
-  SetWindowLongPtrA(hand_over_window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  const HWND window = hand_over_window_.Get();
-  SetWakeHook([window] { PostMessageA(window, kServeHandOvers, 0, 0); });
+                                          nullptr, GetModuleHandleA(nullptr), this));
 }
 
-// The hook goes before the window it posts to.
-Win32UiThread::~Win32UiThread() { SetWakeHook({}); }
+// The window's last messages, on its way out, reach nobody.
+Win32UiThread::~Win32UiThread() { ReleaseWindowOwner(hand_over_window_.Get()); }
+
+void Win32UiThread::PostServing() { PostMessageA(hand_over_window_.Get(), kServeHandOvers, 0, 0); }
 
 void Win32UiThread::SleepUntilWoken(std::chrono::milliseconds round) {
   const auto timeout = static_cast<DWORD>(round.count());
@@ -44,11 +43,9 @@ void Win32UiThread::Wake() {
   SetEvent(woken_event_.Get());
 }
 
-LRESULT CALLBACK Win32UiThread::HandOverWindowProc(HWND window, UINT message, WPARAM wparam,
-                                                   LPARAM lparam) {
+LRESULT Win32UiThread::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == kServeHandOvers) {
-    auto* ui = reinterpret_cast<Win32UiThread*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (ui != nullptr) ui->ServeHandOvers();
+    ServeHandOvers();
     return 0;
   }
   return DefWindowProcA(window, message, wparam, lparam);

@@ -5,6 +5,7 @@
 
 #include "monitor/base/unique_handle_windows.h"
 #include "monitor/ui_thread.h"
+#include "ui/window/window_owner_windows.h"
 
 namespace cellwarden::ui {
 
@@ -18,12 +19,13 @@ class Win32UiThread final : public UiThread {
   ~Win32UiThread() override;
 
  protected:
+  void PostServing() override;
   void SleepUntilWoken(std::chrono::milliseconds round) override;
   void Wake() override;
 
  private:
-  static LRESULT CALLBACK HandOverWindowProc(HWND window, UINT message, WPARAM wparam,
-                                             LPARAM lparam);
+  friend LRESULT CALLBACK OwnedWindowProcedure<Win32UiThread>(HWND, UINT, WPARAM, LPARAM);
+  LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   UniqueKernelObject woken_event_;
   UniqueWindow hand_over_window_;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "battery/tests/wine_battery/test_battery_control_windows.h"
-#include "monitor/base/unique_device_info_set_windows.h"
+#include "monitor/base/unique_handle_windows.h"
 
 namespace cellwarden::battery::wine_battery {
 namespace {
