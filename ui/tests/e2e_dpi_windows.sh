@@ -59,6 +59,14 @@ check_at() {
      else ok = ok && b[1] == s(a[1])
      if (!ok) {print "\"" $4 "\" at " $6 " instead of " s(a[1]) "," s(a[2]) "," s(a[3]) "," s(a[4]); bad = 1}}
     END {exit bad}' || fail "controls not at their scaled places"
+  # No label's text over another control: a text is not as wide as its height scaled.
+  tail -n +2 <<<"$layout" | awk -F'|' '
+    {split($2, r, ","); kind[NR] = $1; text[NR] = $4
+     l[NR] = r[1]; t[NR] = r[2]; rt[NR] = r[3]; b[NR] = r[4]}
+    END {for (i = 1; i <= NR; i++) for (j = 1; j <= NR; j++)
+           if (i != j && kind[i] == "Static" && l[i] < rt[i] && l[i] < rt[j] && l[j] < rt[i] && t[i] < b[j] && t[j] < b[i]) {
+             print "\"" text[i] "\" reaches into \"" text[j] "\""; bad = 1}
+         exit bad}' || fail "a label over another control at $dpi DPI"
   import -window root "$shot"
   read -ra origin <<<"$(absolute_origin "$window")"
   # The caption "minimum": its letters' height grows with the font.

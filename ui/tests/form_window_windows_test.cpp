@@ -121,6 +121,18 @@ TEST_F(Win32FormWindowTest, ScalesItsLayoutAndFontWithTheDpi) {
         EXPECT_EQ(shown.right, scaled.right);
       }
     }
+    // Text is not as wide as its height scaled (the glyphs are fitted to whole pixels), so the
+    // fonts are chosen again at each DPI.
+    for (const ControlPlacement& label : kFormLayout) {
+      if (label.kind != ControlKind::kLabel) continue;
+      const RECT text = ClientRect(Control(label.name));
+      for (const ControlPlacement& other : kFormLayout) {
+        const RECT other_place = ClientRect(Control(other.name));
+        RECT overlap;
+        EXPECT_FALSE(&other != &label && IntersectRect(&overlap, &text, &other_place))
+            << label.name << " reaches into " << other.name;
+      }
+    }
     EXPECT_EQ(Text(Control("current")), "12345");
   }
 }

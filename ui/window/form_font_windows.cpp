@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "ui/window/dpi_scale_windows.h"
+
 namespace cellwarden::ui {
 namespace {
 
@@ -20,6 +22,13 @@ constexpr int kCheckBoxFocusMargins = 2;
 bool SystemHas(const char* face) {
   const UniqueFont font = CreateFormFont(face, kFontPixelHeight);
   return font && lstrcmpiA(FontFace(font.Get()).c_str(), face) == 0;
+}
+
+// A text's width in `font` in the layout's pixels, rounded up so that what fits there fits on
+// the screen.
+int LayoutTextWidth(HWND control, HFONT font, const std::string& text, UINT dpi) {
+  const auto device_width = static_cast<UINT>(TextExtent(control, font, text).cx);
+  return static_cast<int>((device_width * kLayoutDpi + dpi - 1) / dpi);
 }
 
 }  // namespace
@@ -42,8 +51,9 @@ UniqueFont CreateFormFont(const char* face, int pixel_height) {
   return UniqueFont(CreateFontIndirectA(&description));
 }
 
-int ControlWidthNeeded(HWND control, ControlKind kind, HFONT font, const std::string& text) {
-  const int width = TextExtent(control, font, text).cx;
+int ControlWidthNeeded(HWND control, ControlKind kind, HFONT font, const std::string& text,
+                       UINT dpi) {
+  const int width = LayoutTextWidth(control, font, text, dpi);
   switch (kind) {
     case ControlKind::kLabel:
       return width;
@@ -55,17 +65,19 @@ int ControlWidthNeeded(HWND control, ControlKind kind, HFONT font, const std::st
     case ControlKind::kRadioButton:
       break;
   }
-  return kCheckBoxWidth + TextExtent(control, font, "0").cx / 2 + width + kCheckBoxFocusMargins;
+  return kCheckBoxWidth + LayoutTextWidth(control, font, "0", dpi) / 2 + width +
+         kCheckBoxFocusMargins;
 }
 
 FontSizes ChooseControlFontSizes(const char* face, const std::vector<ShowableTexts>& texts,
-                                 const std::function<HWND(const ControlPlacement&)>& control_of) {
+                                 const std::function<HWND(const ControlPlacement&)>& control_of,
+                                 UINT dpi) {
   std::array<UniqueFont, kFontPixelHeight + 1> fonts;  // by character height
   const WidthAtSize width_at_size = [&](const ControlPlacement& place, const std::string& text,
                                         int pixel_size) {
     UniqueFont& font = fonts[static_cast<size_t>(pixel_size)];
-    if (!font) font = CreateFormFont(face, pixel_size);
-    return ControlWidthNeeded(control_of(place), place.kind, font.Get(), text);
+    if (!font) font = CreateFormFont(face, ToDevicePixels(pixel_size, dpi));
+    return ControlWidthNeeded(control_of(place), place.kind, font.Get(), text, dpi);
   };
   return ChooseFontSizes(texts, width_at_size);
 }

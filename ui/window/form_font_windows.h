@@ -25,15 +25,19 @@ const char* FormFace();
 // `face` at `pixel_height` characters.
 UniqueFont CreateFormFont(const char* face, int pixel_height);
 
-// The width in pixels that `control` of `kind` needs to show `text` whole in `font`: a label's
-// for the text alone, a button's with its frame, a box's with its box and the gap before the
-// text.
-int ControlWidthNeeded(HWND control, ControlKind kind, HFONT font, const std::string& text);
+// The width in the layout's 96-DPI pixels that `control` of `kind` needs to show `text` whole in
+// `font`, a font for a screen of `dpi`: a label's for the text alone, a button's with its frame,
+// a box's with its box and the gap before the text.
+int ControlWidthNeeded(HWND control, ControlKind kind, HFONT font, const std::string& text,
+                       UINT dpi);
 
-// Each control's character height in `face`, as ChooseFontSizes gives it for `texts`,
-// measured on the device context of the control that `control_of` gives for a placement.
+// Each control's character height in `face`, as ChooseFontSizes gives it for `texts`, measured
+// in the fonts the controls get on a screen of `dpi` and on the device context of the control
+// that `control_of` gives for a placement. Text does not grow in proportion to its height (the
+// glyphs are fitted to whole pixels), so a text that fits at 96 DPI may not at another.
 FontSizes ChooseControlFontSizes(const char* face, const std::vector<ShowableTexts>& texts,
-                                 const std::function<HWND(const ControlPlacement&)>& control_of);
+                                 const std::function<HWND(const ControlPlacement&)>& control_of,
+                                 UINT dpi);
 
 // The face the system gives for `font`.
 std::string FontFace(HFONT font);

@@ -163,12 +163,12 @@ void Win32FormWindow::Mirror(const ControlView& view) {
 }
 
 // Each control in the form's face at its own height: the layout's where all its texts fit. The
-// heights are chosen in the layout's 96-DPI pixels, in fonts of those heights; the fonts the
-// controls get are scaled to the window's DPI.
+// heights are in the layout's 96-DPI pixels, chosen anew at each DPI in the fonts the controls
+// get there.
 void Win32FormWindow::SetFonts() {
   font_sizes_ = ChooseControlFontSizes(
       FormFace(), TextsTheWindowCanShow(form_, *regional_.Current()),
-      [this](const ControlPlacement& place) { return ControlHandle(place.name); });
+      [this](const ControlPlacement& place) { return ControlHandle(place.name); }, dpi_);
   ApplyFonts();
 }
 
@@ -218,7 +218,7 @@ void Win32FormWindow::ChangeDpi(UINT dpi, const RECT* suggested) {
     SetWindowPos(view.window, nullptr, place.left, place.top, place.right - place.left,
                  place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  ApplyFonts();
+  SetFonts();
   for (const ControlView& view : controls_) FitLabel(view);
   if (suggested != nullptr) {
     SetWindowPos(window_.Get(), nullptr, suggested->left, suggested->top,
