@@ -32,10 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mock() {  # mock <method> <args...>: a call to the mock's own interface
-  gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 \
-    -m "org.freedesktop.DBus.Mock.$1" "${@:2}" >/dev/null
-}
+# shellcheck source=../../tools/logind_mock_calls.sh
+. "$TOOLS/logind_mock_calls.sh"
 
 # The bus itself records when the request arrives, whether the mock answers it or not.
 stdbuf -oL dbus-monitor --system "type='method_call',member='HibernateWithFlags'" >"$T/bus.log" 2>&1 &
@@ -112,7 +110,7 @@ await_volume_put_back() {
   echo "ok: $1: the volume is put back once the server goes on"
 }
 
-mock AddMethod org.freedesktop.login1.Manager HibernateWithFlags t '' '' ||
+mock AddMethod org.freedesktop.login1.Manager HibernateWithFlags t '' '' >/dev/null ||
   { echo "FAIL: cannot add HibernateWithFlags to the mock"; exit 1; }
 
 start_program
@@ -131,7 +129,7 @@ await_volume_put_back "sound server stopped during the beep"
 end_program
 
 # Last: the mock sleeps through the rest of the run.
-mock AddMethod org.freedesktop.login1.Manager HibernateWithFlags t '' 'time.sleep(60)'
+mock AddMethod org.freedesktop.login1.Manager HibernateWithFlags t '' 'time.sleep(60)' >/dev/null
 start_program
 drop
 await_request "logind never answers"

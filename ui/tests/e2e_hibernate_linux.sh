@@ -28,10 +28,8 @@ trap cleanup EXIT
 export XDG_RUNTIME_DIR=$T/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-mock() {  # mock <method> <signature> <args...>: a call to the mock's own interface
-  gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 \
-    -m "org.freedesktop.DBus.Mock.$1" "${@:2}"
-}
+# shellcheck source=../../tools/logind_mock_calls.sh
+. "$TOOLS/logind_mock_calls.sh"
 
 # The template knows Hibernate only; the program asks with flags.
 mock AddMethod org.freedesktop.login1.Manager HibernateWithFlags t '' '' >/dev/null ||

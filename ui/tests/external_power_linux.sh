@@ -26,18 +26,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mock() {  # mock <method> <args...>: a call to the mock's own interface
-  gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 \
-    -m "org.freedesktop.DBus.Mock.$1" "${@:2}"
-}
-fail_details() {
-  echo "--- logind saw"
-  mock GetCalls
-}
-hibernation_requested() {
-  local calls
-  calls=$(mock GetCalls) && grep -q "'HibernateWithFlags'" <<<"$calls"
-}
+# shellcheck source=../../tools/logind_mock_calls.sh
+. "$TESTS/../../tools/logind_mock_calls.sh"
+fail_details() { show_logind_calls; }
 # Replaced in one rename, as the battery's attributes are.
 set_charger() {
   printf '%s\n' "$2" >"$CHARGER/.$1"

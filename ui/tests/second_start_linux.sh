@@ -37,14 +37,8 @@ set_voltage() {  # set_voltage <mV>: in one rename, so no reading sees half a va
   mv -f "$BATTERY/.voltage_now" "$BATTERY/voltage_now"
 }
 
-mock() {  # mock <method> <args...>: a call to the mock logind's own interface
-  gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 \
-    -m "org.freedesktop.DBus.Mock.$1" "${@:2}"
-}
-hibernation_requested() {
-  local calls
-  calls=$(mock GetCalls) && grep -q "'HibernateWithFlags'" <<<"$calls"
-}
+# shellcheck source=../../tools/logind_mock_calls.sh
+. "$TOOLS/logind_mock_calls.sh"
 
 # later_start <name> <argument...>: a start of the program while the guard runs, in the same
 # session and folder; its exit status in LATER_STATUS, what it says in $T/<name>.err.
