@@ -20,12 +20,17 @@
 
 #include "testing/skip_policy.h"
 #include "ui/tests/form_fakes.h"
+#include "ui/tests/run_texts.h"
 
 namespace cellwarden::ui {
 namespace {
 
 using ::testing::ElementsAre;
 using testing::FormWorld;
+using testing::Locale;
+using testing::Locales;
+using testing::RunTexts;
+using testing::TextSet;
 
 enum class Kind { kEdit, kLabel, kButton, kRadioButton, kCheckBox };
 
@@ -150,28 +155,6 @@ std::vector<std::string> OverrunsOnScreen(ShownWindow& shown) {
   return overruns;
 }
 
-using TextSet = std::vector<std::pair<std::string, std::string>>;
-
-// The texts of the controls a run writes to: those at start-up, then the widest a run can
-// bring, set one kind of digit at a time.
-std::vector<TextSet> RunTexts(const char* duration) {
-  std::vector<TextSet> sets{{{"current", "0"},
-                             {"Umindisp", "0"},
-                             {"Label5", "n/A"},
-                             {"timeleft", "n/a"},
-                             {"Button2", "actualize"}}};
-  for (char digit = '0'; digit <= '9'; ++digit) {
-    const std::string five(5, digit);
-    const std::string two(2, digit);
-    sets.push_back({{"current", five},
-                    {"Umindisp", five},
-                    {"Label5", five + " mWh - " + two + "." + two + "%"},
-                    {"timeleft", duration},
-                    {"Button2", "start monitoring"}});
-  }
-  return sets;
-}
-
 void ShowTexts(ShownWindow& shown, const TextSet& texts) {
   for (const auto& [name, text] : texts) shown.form.FindControl(name)->SetText(text);
 }
@@ -183,20 +166,6 @@ bool AnyOverrun(ShownWindow& shown, const std::vector<TextSet>& sets) {
     overran = overran || !OverrunsOnScreen(shown).empty();
   }
   return overran;
-}
-
-struct Locale {
-  const char* name;
-  RegionalSettings regional;
-  const char* widest_duration;
-};
-
-std::vector<Locale> Locales() {
-  RegionalSettings twelve_hour;
-  twelve_hour.twelve_hour_clock = true;
-  twelve_hour.am_designator = "AM";
-  twelve_hour.pm_designator = "PM";
-  return {{"24-hour clock", {}, "23:59:59"}, {"12-hour clock", twelve_hour, "11:59:59 PM"}};
 }
 
 // Run twice by CTest, with only Liberation Sans and with only DejaVu Sans on the system: the

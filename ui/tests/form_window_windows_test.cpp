@@ -12,6 +12,7 @@
 
 #include "ui/form/form_layout.h"
 #include "ui/tests/form_fakes.h"
+#include "ui/tests/run_texts.h"
 #include "ui/window/dpi_scale_windows.h"
 #include "ui/window/form_font_windows.h"
 
@@ -20,6 +21,10 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::IsSupersetOf;
+using testing::Locale;
+using testing::Locales;
+using testing::RunTexts;
+using testing::TextSet;
 
 std::string Text(HWND control) {
   char text[256] = {};
@@ -170,28 +175,6 @@ int Extent(HWND control, HFONT font, const std::string& text) {
   return size.cx;
 }
 
-using TextSet = std::vector<std::pair<std::string, std::string>>;
-
-// The texts of the controls a run writes to: those at start-up, then the widest a run can
-// bring, set one kind of digit at a time.
-std::vector<TextSet> RunTexts(const char* duration) {
-  std::vector<TextSet> sets{{{"current", "0"},
-                             {"Umindisp", "0"},
-                             {"Label5", "n/A"},
-                             {"timeleft", "n/a"},
-                             {"Button2", "actualize"}}};
-  for (char digit = '0'; digit <= '9'; ++digit) {
-    const std::string five(5, digit);
-    const std::string two(2, digit);
-    sets.push_back({{"current", five},
-                    {"Umindisp", five},
-                    {"Label5", five + " mWh - " + two + "." + two + "%"},
-                    {"timeleft", duration},
-                    {"Button2", "start monitoring"}});
-  }
-  return sets;
-}
-
 // A window over a form under a locale's settings, the texts of a run set into it.
 struct WindowUnder {
   explicit WindowUnder(const RegionalSettings& settings) : regional(settings) {
@@ -261,20 +244,6 @@ std::vector<std::string> OverrunsDrawn(Win32FormWindow& window, std::string_view
     }
   }
   return overruns;
-}
-
-struct Locale {
-  const char* name;
-  RegionalSettings regional;
-  const char* widest_duration;
-};
-
-std::vector<Locale> Locales() {
-  RegionalSettings twelve_hour;
-  twelve_hour.twelve_hour_clock = true;
-  twelve_hour.am_designator = "AM";
-  twelve_hour.pm_designator = "PM";
-  return {{"24-hour clock", {}, "23:59:59"}, {"12-hour clock", twelve_hour, "11:59:59 PM"}};
 }
 
 TEST(Win32FormWindowFonts, EveryTextARunCanBringFitsItsControlsFont) {
