@@ -100,7 +100,7 @@ TEST_F(Win32FormWindowTest, ScalesItsLayoutAndFontWithTheDpi) {
   const UINT start_dpi = WindowDpi(window_->Handle());
   ASSERT_EQ(start_dpi, kLayoutDpi) << "the test's Wine prefix is set to 96 DPI";
   const LONG start_font = FontHeight(Control("Umin"));
-  for (const UINT dpi : {144u, 192u, kLayoutDpi}) {
+  for (const UINT dpi : {120u, 144u, 168u, 192u, kLayoutDpi}) {
     SCOPED_TRACE(dpi);
     const RECT suggested{10, 20, 10 + ToDevicePixels(400, dpi), 20 + ToDevicePixels(150, dpi)};
     MoveToDpi(window_->Handle(), dpi, suggested);
