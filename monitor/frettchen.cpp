@@ -150,6 +150,15 @@ void Frettchen::Cycle() {
     services_.pauser->TimedPause(kReadingInterval);
     return;
   }
+  if (stop_requested_.load(std::memory_order_acquire)) {
+    // Asked to stop while the reading was under way (a battery that answered late): the window
+    // has a successor guarding, or says that none does. The reading is shown, as a stopped
+    // monitor's last may be, but it is not this monitor's to log or to raise an alarm on, or one
+    // program would hibernate twice.
+    ShowOnUi(display_.current, voltage_text_);
+    services_.pauser->TimedPause(kReadingInterval);
+    return;
+  }
   if (first_) {
     TakeFirstReading(*voltage);
   } else {

@@ -35,6 +35,9 @@ class FakeBatteryDriver::Device final : public battery::BatteryDevice {
   std::optional<battery::BatteryStatus> QueryStatus(uint32_t tag) override {
     std::lock_guard lock(driver_.mutex_);
     ++driver_.status_queries_;
+    if (driver_.battery_.during_status_query) {
+      driver_.battery_.during_status_query(driver_.status_queries_);
+    }
     if (driver_.battery_.status_query_throws) throw std::runtime_error("status query failed");
     auto& voltages = driver_.battery_.voltages;
     auto& power_sources = driver_.battery_.power_sources;

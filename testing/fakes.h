@@ -42,6 +42,9 @@ struct FakeBattery {
   std::deque<std::optional<uint32_t>> voltages{12000};
   std::deque<battery::PowerSource> power_sources{battery::PowerSource::kBattery};
   bool status_query_throws = false;  // as a driver call that fails unexpectedly
+  // Runs inside the status query of that number (from 1), as whatever happens while a slow
+  // driver answers.
+  std::function<void(int)> during_status_query;
   std::optional<battery::BatteryInformation> information =
       battery::BatteryInformation{41340, 48000};
 };

@@ -364,6 +364,30 @@ TEST(FrettchenTest, AStopRequestTakesEffectAfterThePauseOfTheCycle) {
   monitor->RequestStop();  // still fine after the end
 }
 
+// A battery that answers late while the user restarts the monitor: the stopped monitor shows its
+// low reading, but acting on it is its successor's, so one program raises one alarm.
+TEST(FrettchenTest, AMonitorAskedToStopDuringAReadingLeavesItToItsSuccessor) {
+  FakeWorld world;
+  SetVoltages(world, {12000, 9000});
+  std::promise<Frettchen*> created;
+  std::shared_future<Frettchen*> known = created.get_future().share();
+  world.battery->Change([known](FakeBattery& b) {
+    b.during_status_query = [known](int number) {
+      if (number == 2) known.get()->RequestStop();
+    };
+  });
+  MonitorSettings settings = Settings(9300);
+  settings.sound = settings.message = settings.hibernate = settings.log = true;
+  auto monitor = Frettchen::Create(settings, world.Display(), world.Services());
+  created.set_value(monitor.get());
+  world.RunUntilEnded(*monitor);
+
+  EXPECT_THAT(world.calls->Calls(), ElementsAre("StartLog 12000", "Pause 5000", "Pause 5000"));
+  EXPECT_THAT(world.current.History(), ElementsAre("12000", "9000"));
+  EXPECT_THAT(world.button2.History(), IsEmpty());
+  EXPECT_THAT(world.timeleft.History(), IsEmpty());
+}
+
 TEST(FrettchenTest, AMonitorThatFailsHandsBackTheStartCaption) {
   FakeWorld world;
   world.battery->Change([](FakeBattery& b) { b.status_query_throws = true; });
