@@ -18,6 +18,11 @@ class DeadlineRunner {
   // uses. Jobs run one at a time. What a job throws is dropped.
   virtual bool RunWithin(std::chrono::milliseconds deadline, std::function<void()> job) = 0;
 
+  // For a program that ends: lets the jobs under way finish, for at most `deadline`, and runs no
+  // job given after it (RunWithin then answers false at once). True when none is left running,
+  // so that a beep at full volume has put the user's volume back before the process goes.
+  virtual bool FinishWithin(std::chrono::milliseconds deadline) = 0;
+
   static std::shared_ptr<DeadlineRunner> Create();
 };
 

@@ -88,6 +88,10 @@ void Frettchen::FillCapacityLabel() {
   display_.label5->SetText(capacity_text);
 }
 
+void FinishAlarmSounds(const MonitorServices& services) {
+  services.sound_runner->FinishWithin(kSoundDeadline);
+}
+
 void Frettchen::RequestStop() {
   guarding_.store(false, std::memory_order_release);
   stop_requested_.store(true, std::memory_order_release);

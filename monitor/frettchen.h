@@ -48,6 +48,10 @@ struct MonitorServices {
   std::chrono::milliseconds log_patience{2000};
 };
 
+// For a program that ends: an alarm sound under way gets the time it has within an alarm to put
+// the user's volume and mute back, and none starts after it.
+void FinishAlarmSounds(const MonitorServices& services);
+
 // One monitoring run: reads the battery every five seconds, keeps the window's labels current,
 // and raises the alarm once on the first reading below the threshold taken on battery power,
 // then ends.

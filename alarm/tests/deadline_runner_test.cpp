@@ -55,5 +55,31 @@ TEST(DeadlineRunnerTest, AnOverrunningJobGoesOnAloneOnWhatItHoldsAndTheNextWaits
   second_ran.get_future().wait();
 }
 
+// A program that ends during a loud beep: the beep may still put the volume back, and no sound
+// starts after the end has begun.
+TEST(DeadlineRunnerTest, FinishingWaitsForTheJobUnderWayAndTakesNoMore) {
+  const auto runner = DeadlineRunner::Create();
+  std::promise<void> started;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  bool restored = false;
+
+  EXPECT_FALSE(runner->RunWithin(kOverrun, [&started, released, &restored] {
+    started.set_value();
+    released.wait();
+    restored = true;
+  }));
+  started.get_future().wait();
+  EXPECT_FALSE(runner->FinishWithin(kOverrun));  // the job is still under way
+  release.set_value();
+  EXPECT_TRUE(runner->FinishWithin(kAmple));
+  EXPECT_TRUE(restored);
+
+  bool ran = false;
+  EXPECT_FALSE(runner->RunWithin(kAmple, [&ran] { ran = true; }));
+  EXPECT_TRUE(runner->FinishWithin(kAmple));
+  EXPECT_FALSE(ran);
+}
+
 }  // namespace
 }  // namespace cellwarden::alarm

@@ -116,6 +116,9 @@ class ImpatientRunner final : public alarm::DeadlineRunner {
   bool RunWithin(std::chrono::milliseconds, std::function<void()> job) override {
     return real_->RunWithin(std::chrono::milliseconds(0), std::move(job));
   }
+  bool FinishWithin(std::chrono::milliseconds deadline) override {
+    return real_->FinishWithin(deadline);
+  }
   // Returns once the running job has finished.
   void AwaitRunningJob() {
     real_->RunWithin(std::chrono::hours(1), [] {});

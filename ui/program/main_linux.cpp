@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
 
   if (ui::CoolTrayIcon* tray_icon = form.TrayIcon()) tray_icon->WindowDestroyed();
   ui_thread->Shutdown();
+  FinishAlarmSounds(services);
   // Monitors still running are abandoned with the process. Ending it here, before any
   // destructor runs, leaves none of them a destroyed object to meet on its way out.
   std::fflush(nullptr);

@@ -85,5 +85,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Monitors still running are abandoned with the process; none may touch the window now.
   ui_thread->Shutdown();
   tray.SetTrayIcon(nullptr);
+  FinishAlarmSounds(services);
   return exit_code;
 }
