@@ -21,6 +21,7 @@
 #include "ui/form/usage.h"
 #include "ui/program/frettchen_factory.h"
 #include "ui/program/program_services.h"
+#include "ui/program/quit_on_signals_linux.h"
 #include "ui/program/session_guard_linux.h"
 #include "ui/window/caret_rest_linux.h"
 #include "ui/window/form_window_linux.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   // the first one's.
   ui::SessionGuard guard(ui::SessionGuard::RuntimeFolder(), ui::SessionGuard::KeyOfThisSession());
   if (HandedOverToRunningGuard(guard, arguments)) return 0;
+  const ui::QuitOnSignals quit_on_signals;
   const QIcon icon = ProgramIcon();
   QApplication::setWindowIcon(icon);
   const ui::CaretRest caret_rest;
