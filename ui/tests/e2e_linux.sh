@@ -10,7 +10,6 @@ set -Eeuo pipefail
 PROGRAM=$(realpath "$1")
 KEEP_SHOT=${2:-}
 FAILURE_SHOT=$KEEP_SHOT
-TITLE=$(basename "$PROGRAM")  # the application title of a program file without "." or capitals
 # shellcheck source=x_rig_linux.sh
 . "$(dirname "$(realpath "$0")")/x_rig_linux.sh"
 
@@ -98,14 +97,6 @@ click_client 40 24
 xdotool key ctrl+a
 xdotool type abc
 click_client 47 60
-# A message box of the program (its tooltip window bears the same name).
-box() {
-  local w
-  for w in $(xdotool search --onlyvisible --name "^$TITLE\$"); do
-    [[ $(xprop -id "$w" _NET_WM_WINDOW_TYPE) == *_NET_WM_WINDOW_TYPE_DIALOG* ]] && echo "$w"
-  done
-  return 0
-}
 wait_for "a box titled '$TITLE'" found box
 expect_in_tree "label|this is no correct voltage!|enabled"
 expect_in_tree "radio button|restart indicator 1|checked"

@@ -19,7 +19,6 @@ CASE=$1
 PROGRAM=$(realpath "$2")
 KEEP_SHOT=${3:-}
 FAILURE_SHOT=${KEEP_SHOT:+${KEEP_SHOT%.png}-failure.png}
-TITLE=$(basename "$PROGRAM")
 TOOLS=$(dirname "$(realpath "$0")")/../../tools
 # shellcheck source=../../tools/need.sh
 . "$TOOLS/need.sh"
@@ -55,14 +54,6 @@ expect_said() {
   echo "ok: the later start '$1' said: $2"
 }
 
-# A message box of the program (its tooltip window bears the same name).
-box() {
-  local w
-  for w in $(xdotool search --onlyvisible --name "^$TITLE\$"); do
-    [[ $(xprop -id "$w" _NET_WM_WINDOW_TYPE) == *_NET_WM_WINDOW_TYPE_DIALOG* ]] && echo "$w"
-  done
-  return 0
-}
 close_alarm_box() {
   wait_for "the alarm's box" found box
   xdotool windowactivate --sync "$(box | head -n 1)" key Return

@@ -21,6 +21,7 @@ if [[ ${CELLWARDEN_X_RIG:-} != running ]]; then
 fi
 
 CAPTION='Cellwarden v1.2'
+TITLE=$(basename "$PROGRAM")  # the application title of a program file without "." or capitals
 T=$(mktemp -d)
 GROUPS_STARTED=()
 rig_cleanup() {
@@ -136,6 +137,14 @@ close_program() {  # close_program <window>
   [ "$status" = 0 ] || fail "the program ended with $status"
 }
 
+# A message box of the program (its tooltip window bears the same name).
+box() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "^$TITLE\$"); do
+    [[ $(xprop -id "$w" _NET_WM_WINDOW_TYPE) == *_NET_WM_WINDOW_TYPE_DIALOG* ]] && echo "$w"
+  done
+  return 0
+}
 main_window() { xdotool search --onlyvisible --name "^$CAPTION\$" || true; }
 any_main_window() { xdotool search --name "^$CAPTION\$" || true; }
 geometry() { xwininfo -id "$1" | awk -F: "/$2/ {gsub(/ /, \"\", \$2); print \$2}"; }
