@@ -11,16 +11,25 @@ struct TaggedDevice {
   uint32_t tag = 0;
 };
 
-// The common start of both readers: find, open and tag, each afresh. Empty on any stop; the
-// handle closes with the returned device.
-std::optional<TaggedDevice> OpenAndTag(BatteryDriver& driver) {
+// The common start of both readers: find, open and tag, each afresh. On a stop `failure` says
+// where; the handle closes with the returned device.
+std::optional<TaggedDevice> OpenAndTag(BatteryDriver& driver, ReadingFailure& failure) {
   std::string path;
   FindBatteryPath(driver, path);
-  if (path.empty()) return std::nullopt;
+  if (path.empty()) {
+    failure = ReadingFailure::kNoBattery;
+    return std::nullopt;
+  }
   std::unique_ptr<BatteryDevice> device = driver.Open(path);
-  if (!device) return std::nullopt;
+  if (!device) {
+    failure = ReadingFailure::kNotOpened;
+    return std::nullopt;
+  }
   const std::optional<uint32_t> tag = device->QueryTag();
-  if (!tag) return std::nullopt;
+  if (!tag) {
+    failure = ReadingFailure::kNotTagged;
+    return std::nullopt;
+  }
   return TaggedDevice{std::move(device), *tag};
 }
 
@@ -28,18 +37,40 @@ std::optional<TaggedDevice> OpenAndTag(BatteryDriver& driver) {
 
 void FindBatteryPath(BatteryDriver& driver, std::string& path) { path = driver.FirstBatteryPath(); }
 
-PowerSource ReadVoltageText(BatteryDriver& driver, std::string& voltage_text) {
-  std::optional<TaggedDevice> battery = OpenAndTag(driver);
-  if (!battery) return PowerSource::kBattery;
+VoltageReading ReadVoltageText(BatteryDriver& driver, std::string& voltage_text) {
+  VoltageReading reading;
+  std::optional<TaggedDevice> battery = OpenAndTag(driver, reading.failure);
+  if (!battery) return reading;
   const std::optional<BatteryStatus> status = battery->device->QueryStatus(battery->tag);
-  if (!status) return PowerSource::kBattery;
+  if (!status) {
+    reading.failure = ReadingFailure::kStatusRefused;
+    return reading;
+  }
   voltage_text = std::to_string(status->voltage);
-  return status->power_source;
+  reading.power_source = status->power_source;
+  return reading;
+}
+
+const char* ReadingFailureText(ReadingFailure failure) {
+  switch (failure) {
+    case ReadingFailure::kNone:
+      return "none";
+    case ReadingFailure::kNoBattery:
+      return "no battery found";
+    case ReadingFailure::kNotOpened:
+      return "the battery could not be opened";
+    case ReadingFailure::kNotTagged:
+      return "the battery did not answer";
+    case ReadingFailure::kStatusRefused:
+      return "the battery refused its status";
+  }
+  return "an unknown failure";
 }
 
 void ReadCapacityText(BatteryDriver& driver, std::string& capacity_text,
                       const std::string& label_text, char decimal_separator) {
-  std::optional<TaggedDevice> battery = OpenAndTag(driver);
+  ReadingFailure failure = ReadingFailure::kNone;
+  std::optional<TaggedDevice> battery = OpenAndTag(driver, failure);
   if (!battery) return;
   const std::optional<BatteryInformation> information =
       battery->device->QueryInformation(battery->tag);
