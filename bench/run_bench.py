@@ -4,8 +4,9 @@
 
 Each figure is held against its reference measured side by side in the same run: the reading
 chain against one plain read of voltage_now, the Linux program against a minimal Qt program that
-shows voltage_now in a label, both monitoring the same draining fixture battery at the same time.
-Last come the Windows programs' stripped sizes and imported DLLs.
+shows voltage_now in a label, both monitoring the same fixture battery at the same time: first a
+steady one, where a guard spends its day, then a draining one. Last come the Windows programs'
+stripped sizes and imported DLLs.
 
   bench/run_bench.py [--build DIR] [--seconds N] [--quick] [--windows-tree DIR | --no-windows]
 """
@@ -29,16 +30,17 @@ CYCLE_SECONDS = 5
 # rests; a day of monitoring is measured by what comes after.
 CARET_REST_SECONDS = 10
 START_MICROVOLTS = 12_600_000
-# About what a laptop battery loses per second on a light load; the monitor sees a lower
-# reading at every cycle, so it computes and shows the time left each time, as it does on battery.
-FALL_MICROVOLTS_PER_SECOND = 1_000
+# The two batteries, by what they lose per second: none, and about what a laptop battery loses on
+# a light load, where the monitor sees a lower reading at every cycle and so computes and shows
+# the time left each time.
+BATTERIES = {"steady": 0, "draining": 1_000}
 SAMPLE_SECONDS = 0.05  # short enough to see a short-lived thread before it ends
 
 TARGETS = {
     "chain_ratio": 3.0,
-    "process_ratio": 1.5,
-    "cpu_seconds_per_hour": 1.0,
-    "wakeups_per_cycle": 4.0,
+    "cpu_ratio": {"steady": 1.2, "draining": 1.3},
+    "wakeups_per_cycle": {"steady": 1.2},
+    "rss_ratio": 1.2,
     "stripped_bytes": 300_000,
 }
 
@@ -115,8 +117,9 @@ def run_reading_benchmarks(build, scratch, quick):
 # The fixture battery both programs monitor.
 
 
-class DrainingBattery:
-    def __init__(self, root):
+class FixtureBattery:
+    def __init__(self, root, fall_microvolts_per_second):
+        self.fall = fall_microvolts_per_second
         self.directory = root / "BAT0"
         self.directory.mkdir(parents=True)
         self.voltage_file = self.directory / "voltage_now"
@@ -140,7 +143,7 @@ class DrainingBattery:
 
     def update(self):
         seconds = int(time.monotonic() - self.started)
-        microvolts = START_MICROVOLTS - seconds * FALL_MICROVOLTS_PER_SECOND
+        microvolts = START_MICROVOLTS - seconds * self.fall
         if microvolts != self.last_microvolts:
             self._write("voltage_now", microvolts)
             self.last_microvolts = microvolts
@@ -250,9 +253,9 @@ def started_program(name, command, scratch, tree):
                 process.wait()
 
 
-def measure_processes(build, scratch, seconds, quick):
-    tree = scratch / "power_supply"
-    battery = DrainingBattery(tree)
+def measure_processes(build, scratch, seconds, quick, battery_name):
+    tree = scratch / battery_name / "power_supply"
+    battery = FixtureBattery(tree, BATTERIES[battery_name])
     programs = {
         "cellwarden": [str(build / "cellwarden")],
         "minimal": [str(build / "bench" / "minimal_voltage_label"), str(battery.voltage_file)],
@@ -260,8 +263,10 @@ def measure_processes(build, scratch, seconds, quick):
     # Settled: both have shown a first reading, the monitor is in its pauses and the caret rests.
     warm_up = 2 if quick else CARET_REST_SECONDS + CYCLE_SECONDS + 1
     with contextlib.ExitStack() as stack:
-        watches = [stack.enter_context(started_program(name, command, scratch, tree))
-                   for name, command in programs.items()]
+        watches = [
+            stack.enter_context(started_program(name, command, scratch / battery_name, tree))
+            for name, command in programs.items()
+        ]
         pace(battery, watches, warm_up)
         for watch in watches:
             watch.begin()
@@ -342,26 +347,32 @@ def table(times, processes, windows, scratch_kind, seconds):
     rows.append(("timed pause of 0 ms off the UI thread, µs", f"{times['TimedPause']:.1f}",
                  "", "", "", ""))
 
-    ours, theirs = processes["cellwarden"], processes["minimal"]
+    for battery_name, figures in processes.items():
+        ours, theirs = figures["cellwarden"], figures["minimal"]
+        rows.append((f"**{battery_name} battery**", "", "", "", "", ""))
 
-    def compared(label, key, digits, target_text="", met=None):
-        ratio = ours[key] / theirs[key] if theirs[key] else float("inf")
-        ratio_text = f"{ratio:.2f}×" if theirs[key] else "—"
-        rows.append((label, f"{ours[key]:.{digits}f}", f"{theirs[key]:.{digits}f}", ratio_text,
-                     target_text, verdict(met(ratio)) if met else ""))
+        def compared(label, key, digits, target_text="", met=None):
+            ratio = ours[key] / theirs[key] if theirs[key] else float("inf")
+            ratio_text = f"{ratio:.2f}×" if theirs[key] else "—"
+            rows.append((label, f"{ours[key]:.{digits}f}", f"{theirs[key]:.{digits}f}",
+                         ratio_text, target_text, verdict(met(ratio)) if met else ""))
 
-    compared("CPU seconds per hour of monitoring", "cpu_seconds_per_hour", 3,
-             "≤ 1.5× and < 1 s",
-             lambda ratio: ratio <= TARGETS["process_ratio"] and
-             ours["cpu_seconds_per_hour"] < TARGETS["cpu_seconds_per_hour"])
-    compared("wakeups (voluntary context switches) per 5 s cycle", "wakeups_per_cycle", 1, "≤ 4",
-             lambda ratio: ours["wakeups_per_cycle"] <= TARGETS["wakeups_per_cycle"])
-    compared("  of which on the UI thread", "ui_thread_wakeups_per_cycle", 1)
-    compared("  of which on threads started meanwhile", "started_threads_wakeups_per_cycle", 1)
-    compared("preemptions (nonvoluntary switches) per cycle", "preemptions_per_cycle", 1)
-    compared("threads started per cycle", "threads_started_per_cycle", 1)
-    compared("peak RSS, MiB", "peak_rss_mib", 1, "≤ 1.5×",
-             lambda ratio: ratio <= TARGETS["process_ratio"])
+        cpu_target = TARGETS["cpu_ratio"][battery_name]
+        compared("CPU seconds per hour of monitoring", "cpu_seconds_per_hour", 3,
+                 f"≤ {cpu_target}×", lambda ratio: ratio <= cpu_target)
+        wakeup_target = TARGETS["wakeups_per_cycle"].get(battery_name)
+        if wakeup_target is None:
+            compared("wakeups (voluntary context switches) per 5 s cycle", "wakeups_per_cycle", 2)
+        else:
+            compared("wakeups (voluntary context switches) per 5 s cycle", "wakeups_per_cycle", 2,
+                     f"≤ {wakeup_target}",
+                     lambda ratio: ours["wakeups_per_cycle"] <= wakeup_target)
+        compared("  of which on the UI thread", "ui_thread_wakeups_per_cycle", 2)
+        compared("  of which on threads started meanwhile", "started_threads_wakeups_per_cycle", 2)
+        compared("preemptions (nonvoluntary switches) per cycle", "preemptions_per_cycle", 2)
+        compared("threads started per cycle", "threads_started_per_cycle", 1)
+        compared("peak RSS, MiB", "peak_rss_mib", 1, f"≤ {TARGETS['rss_ratio']}×",
+                 lambda ratio: ratio <= TARGETS["rss_ratio"])
 
     for preset, figures in windows.items():
         if figures is None:
@@ -375,7 +386,7 @@ def table(times, processes, windows, scratch_kind, seconds):
 
     load = os.getloadavg()[0]
     print(f"Fixture tree on {scratch_kind}; both programs on the offscreen platform, "
-          f"measured side by side for {seconds:.0f} s; {os.cpu_count()} CPUs, "
+          f"measured side by side for {seconds:.0f} s on each battery; {os.cpu_count()} CPUs, "
           f"load average {load:.1f} at the end.\n")
     header = ("figure", "Cellwarden", "reference", "ratio", "target", "")
     print("| " + " | ".join(header) + " |")
@@ -395,7 +406,9 @@ def main():
             sys.exit(f"{program} is missing: build the bench preset first (make bench does)")
     with scratch_directory() as (scratch, scratch_kind):
         times = run_reading_benchmarks(build, scratch, arguments.quick)
-        processes = measure_processes(build, scratch, arguments.seconds, arguments.quick)
+        processes = {name: measure_processes(build, scratch, arguments.seconds, arguments.quick,
+                                             name)
+                     for name in BATTERIES}
         windows = {} if arguments.no_windows or arguments.quick else windows_figures(
             arguments.windows_tree.resolve(), scratch)
         table(times, processes, windows, scratch_kind, arguments.seconds)

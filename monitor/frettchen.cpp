@@ -5,6 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "battery/battery_queries.h"
 #include "monitor/base/duration_text.h"
@@ -169,6 +170,7 @@ void Frettchen::Cycle() {
   const double taken_at = services_.clock->Now();
   if (watch_.NoteReadingTaken(taken_at)) {
     Record(JournalPriority::kInfo, ReadingsBackLine(voltage_text_));
+    shown_voltage_.clear();  // the label says "n/a" now
   }
   if (stop_requested_.load(std::memory_order_acquire)) {
     // Asked to stop while the reading was under way (a battery that answered late): the window
@@ -190,7 +192,7 @@ void Frettchen::Cycle() {
     // On external power a low battery is charging or worn, not being drained: the monitor goes
     // on reading, and the first low reading on battery power raises the alarm.
     if (*voltage < settings_.threshold_mv) NoteAlarmHeldBack();
-    ShowOnUi(display_.current, voltage_text_);
+    ShowReading();
     services_.pauser->TimedPause(kReadingInterval);
   }
 }
@@ -310,12 +312,23 @@ void Frettchen::SoundAlarm() {
 }
 
 void Frettchen::ShowOnUi(TextControl* control, const std::string& text) {
-  TextControl* const kept = kept_control_;
-  kept_control_ = nullptr;
-  services_.ui->HandOver([this, kept, control, &text] {
-    if (kept != nullptr) kept->SetText(kept_text_);
-    control->SetText(text);
+  // The routine takes only `this`, so that making it allocates nothing, however long the run;
+  // the UI thread reads what it is to show while this thread waits for it.
+  handed_kept_ = std::exchange(kept_control_, nullptr);
+  handed_control_ = control;
+  handed_text_ = &text;
+  services_.ui->HandOver([this] {
+    if (handed_kept_ != nullptr) handed_kept_->SetText(kept_text_);
+    handed_control_->SetText(*handed_text_);
   });
+}
+
+void Frettchen::ShowReading() {
+  // A cycle that changes no text wakes nobody: the window shows all of it already. This is where
+  // a guard on a steady battery spends its day.
+  if (kept_control_ == nullptr && voltage_text_ == shown_voltage_) return;
+  ShowOnUi(display_.current, voltage_text_);
+  shown_voltage_ = voltage_text_;
 }
 
 void Frettchen::ShowWithNextHandOver(TextControl* control, const std::string& text) {

@@ -58,7 +58,7 @@ std::string LostLine(const std::string& failure) {
 
 struct OutageCase {
   const char* name;
-  std::vector<Reading> readings;  // one a cycle; after the last the monitor is asked to stop
+  std::vector<Reading> readings;   // one a cycle; after the last the monitor is asked to stop
   std::vector<std::string> calls;  // paused, logged and told, a run of the same call as one
   std::vector<std::string> current;
   std::vector<std::string> journal;
@@ -125,17 +125,16 @@ TEST_P(FrettchenOutageTest, TellsOnceWhenNoReadingComesFor30Seconds) {
   settings.threshold_mv = 9300;
   settings.message = settings.log = true;
   const size_t count = c.readings.size();
-  auto monitor = testing::CreateWithPauseHook(
-      world, settings, [&](int number, Frettchen& m) {
-        world.ui->HandOver([&world] { world.timers->RunDueTimers(); });
-        const auto next = static_cast<size_t>(number);
-        if (next < count) {
-          const bool present = c.readings[next].outcome != Outcome::kNoBattery;
-          world.battery->Change([present](FakeBattery& b) { b.present = present; });
-        } else {
-          m.RequestStop();
-        }
-      });
+  auto monitor = testing::CreateWithPauseHook(world, settings, [&](int number, Frettchen& m) {
+    world.ui->HandOver([&world] { world.timers->RunDueTimers(); });
+    const auto next = static_cast<size_t>(number);
+    if (next < count) {
+      const bool present = c.readings[next].outcome != Outcome::kNoBattery;
+      world.battery->Change([present](FakeBattery& b) { b.present = present; });
+    } else {
+      m.RequestStop();
+    }
+  });
   world.RunUntilEnded(*monitor);
 
   EXPECT_THAT(Runs(world.calls->Calls()), ElementsAreArray(c.calls));
@@ -150,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Times(3, Read(12000)),
                    {"StartLog 12000", "Pause 5000", "AppendLog 5000 12000", "Pause 5000",
                     "AppendLog 10000 12000", "Pause 5000"},
-                   {"12000", "12000", "12000"},
+                   {"12000"},
                    {kStarted}},
         // A minute of refused readings: told once, 30 s after the last reading, and the kept
         // text is neither logged nor shown.
@@ -171,25 +170,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {kStarted, LostLine("the battery reports its voltage as unknown")}},
         // Two outages, each told and each over with its reading; the low one raises the alarm
         // at once.
-        OutageCase{"twoOutagesThenALowReading",
-                   Then({{Read(12000)}, Times(7, kRefused), {Read(11000)}, Times(7, kRefused),
-                         {Read(9000)}}),
-                   {"StartLog 12000", "Pause 5000 x6", kLost, "Pause 5000 x2",
-                    "AppendLog 40000 11000", "Pause 5000 x6", kLost, "Pause 5000 x2",
-                    "AppendLog 80000 9000", "Pause 1000",
-                    "Message connect immediately to AC-Power or battery will be damaged"},
-                   {"12000", "n/a", "11000", "n/a", "9000"},
-                   {kStarted, LostLine("the battery refused its status"),
-                    "info battery read again: 11000 mV", LostLine("the battery refused its status"),
-                    "info battery read again: 9000 mV",
-                    "warning alarm: battery at 9000 mV, below the threshold of 9300 mV; actions: "
-                    "warning message"}},
+        OutageCase{
+            "twoOutagesThenALowReading",
+            Then({{Read(12000)},
+                  Times(7, kRefused),
+                  {Read(11000)},
+                  Times(7, kRefused),
+                  {Read(9000)}}),
+            {"StartLog 12000", "Pause 5000 x6", kLost, "Pause 5000 x2", "AppendLog 40000 11000",
+             "Pause 5000 x6", kLost, "Pause 5000 x2", "AppendLog 80000 9000", "Pause 1000",
+             "Message connect immediately to AC-Power or battery will be damaged"},
+            {"12000", "n/a", "11000", "n/a", "9000"},
+            {kStarted, LostLine("the battery refused its status"),
+             "info battery read again: 11000 mV", LostLine("the battery refused its status"),
+             "info battery read again: 9000 mV",
+             "warning alarm: battery at 9000 mV, below the threshold of 9300 mV; actions: "
+             "warning message"}},
         // The monitor's thread is stuck in the read, so the UI thread tells.
         OutageCase{"hungRead",
                    {Read(12000), Read(11990), Hung(11980), Read(11970)},
                    {"StartLog 12000", "Pause 5000", "AppendLog 5000 11990", "Pause 5000", kLost,
-                    "AppendLog 41000 11980", "Pause 5000", "AppendLog 46000 11970",
-                    "Pause 5000"},
+                    "AppendLog 41000 11980", "Pause 5000", "AppendLog 46000 11970", "Pause 5000"},
                    {"12000", "11990", "n/a", "11980", "11970"},
                    {kStarted, LostLine("a reading of the battery has not returned"),
                     "info battery read again: 11980 mV"}}),

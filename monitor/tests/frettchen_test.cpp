@@ -192,7 +192,7 @@ TEST(FrettchenTest, ReadingsAtOrAboveTheThresholdRaiseNoAlarm) {
     world.RunUntilEnded(*monitor);
 
     EXPECT_EQ(world.pauser->Pauses(), (std::vector<int32_t>{5000, 5000, 5000}));
-    EXPECT_EQ(world.current.History().size(), 3u);
+    EXPECT_THAT(world.current.History(), ElementsAre(std::to_string(c.voltage)));
     EXPECT_THAT(world.button2.History(), IsEmpty());
   }
 }
@@ -292,13 +292,33 @@ TEST(FrettchenTest, ACycleWithoutLogLineHandsItsChangesOverAtOnce) {
     settings.log = log;
     auto monitor = RunToTheEnd(world, settings);
 
-    EXPECT_THAT(world.current.History(), ElementsAre("12000", "11900", "11800", "11800", "9000"));
+    // The second 11800 comes with its estimate, and alone it would change nothing.
+    if (log) {
+      EXPECT_THAT(world.current.History(), ElementsAre("12000", "11900", "11800", "9000"));
+    } else {
+      EXPECT_THAT(world.current.History(), ElementsAre("12000", "11900", "11800", "11800", "9000"));
+    }
     EXPECT_THAT(world.timeleft.History(),
                 ElementsAre("00:02:10", "00:02:05", "00:03:07", "00:00:02"));
     EXPECT_THAT(world.button2.History(), ElementsAre("start monitoring"));
-    // Five readings and the alarm's caption, and with the log each of the four estimates apart.
-    EXPECT_EQ(hand_overs, log ? 10 : 6);
+    // Five readings and the alarm's caption, and with the log each of the four estimates apart
+    // but for the repeated reading's.
+    EXPECT_EQ(hand_overs, log ? 9 : 6);
   }
+}
+
+// At rest a guard wakes nobody but itself: the window already shows what a steady reading would.
+TEST(FrettchenTest, ASteadyBatteryIsHandedOverOnceAndAChangeAgain) {
+  FakeWorld world;
+  auto counting_ui = std::make_shared<HandOverCountingUiThread>();
+  world.ui = counting_ui;
+  SetVoltages(world, {12000, 12000, 12000, 12000, 12100, 12100, 12100});
+  auto monitor = CreateStoppingAfterPauses(world, Settings(9300), 7);
+  world.RunUntilEnded(*monitor);
+
+  EXPECT_THAT(world.current.History(), ElementsAre("12000", "12100"));
+  EXPECT_THAT(world.timeleft.History(), IsEmpty());
+  EXPECT_EQ(counting_ui->hand_overs, 2);
 }
 
 TEST(FrettchenTest, ShowsNothingNewWhenTheBatteryGoes) {
@@ -548,13 +568,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                {9000, 9000, 8900},
                                                {kOnExternal, kOnExternal, kOnBattery},
                                                {},
-                                               {"9000", "9000", "8900"},
+                                               {"9000", "8900"},
                                                2},
                       LeavingExternalPowerCase{"chargedAboveTheThresholdThenUnplugged",
                                                {9100, 12000, 12000, 9250},
                                                {kOnExternal, kOnExternal, kOnBattery},
                                                {},
-                                               {"9100", "12000", "12000", "9250"},
+                                               {"9100", "12000", "9250"},
                                                3},
                       // A refused status query brings no voltage, and the last one is not compared
                       // again: the alarm waits for the next reading taken on battery power.

@@ -199,7 +199,13 @@ TEST(MonitorDayTest, ADayOfReadingsIsLoggedAndEstimatedAndAllocatesAlikeEveryCyc
         << "reading " << row.reading;
   }
   EXPECT_EQ(timeleft.Text(), "00:01:00");
-  EXPECT_EQ(current.Texts().size(), static_cast<size_t>(kReadings));
+  // Each voltage once, when it is first read: a reading that repeats it changes nothing.
+  std::vector<std::string> voltages;
+  for (int reading = 0; reading < kReadings; ++reading) {
+    const std::string text = std::to_string(Voltage(reading));
+    if (voltages.empty() || voltages.back() != text) voltages.push_back(text);
+  }
+  EXPECT_EQ(current.Texts(), voltages);
   EXPECT_EQ(button2.Text(), "start monitoring");
 
   EXPECT_TRUE(CyclesAllocateAlike(at_pause));
