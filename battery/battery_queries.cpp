@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "battery/battery_queries.h"
 
+#include <vector>
+
 #include "battery/capacity_text.h"
 
 namespace cellwarden::battery {
@@ -11,22 +13,26 @@ struct TaggedDevice {
   uint32_t tag = 0;
 };
 
-// The common start of both readers: find, open and tag, each afresh. Empty on any stop; the
-// handle closes with the returned device.
+// The common start of both readers: the first battery, in the system's order, that opens and
+// answers its tag, looked for afresh at each call, so that an empty bay ahead of a battery does
+// not hide it and a battery put into that bay later is taken at the next call. Empty when none
+// answers; the handle closes with the returned device.
 std::optional<TaggedDevice> OpenAndTag(BatteryDriver& driver) {
-  std::string path;
-  FindBatteryPath(driver, path);
-  if (path.empty()) return std::nullopt;
-  std::unique_ptr<BatteryDevice> device = driver.Open(path);
-  if (!device) return std::nullopt;
-  const std::optional<uint32_t> tag = device->QueryTag();
-  if (!tag) return std::nullopt;
-  return TaggedDevice{std::move(device), *tag};
+  for (const std::string& path : driver.BatteryPaths()) {
+    std::unique_ptr<BatteryDevice> device = driver.Open(path);
+    if (!device) continue;
+    const std::optional<uint32_t> tag = device->QueryTag();
+    if (tag) return TaggedDevice{std::move(device), *tag};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-void FindBatteryPath(BatteryDriver& driver, std::string& path) { path = driver.FirstBatteryPath(); }
+void FindBatteryPath(BatteryDriver& driver, std::string& path) {
+  const std::vector<std::string> paths = driver.BatteryPaths();
+  path = paths.empty() ? std::string() : paths.front();
+}
 
 PowerSource ReadVoltageText(BatteryDriver& driver, std::string& voltage_text) {
   std::optional<TaggedDevice> battery = OpenAndTag(driver);
