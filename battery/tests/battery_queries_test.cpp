@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Which battery the two readers read when the system lists more than one: the first, in the
 // system's order, that opens and answers its tag, chosen afresh at each call.
+#include "battery/battery_queries.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "battery/battery_queries.h"
 #include "testing/fakes.h"
 
 namespace cellwarden::battery {
@@ -66,19 +67,28 @@ TEST_P(BaysTest, TheFirstBatteryThatAnswersItsTagIsRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BaysTest,
-    ::testing::Values(
-        BaysCase{"two batteries", {Reading(9000, {40000, 60000}), Reading(12222)}, "9000",
-                 "40000 mWh - 66.67%"},
-        BaysCase{"empty first bay", {EmptyBay(), Reading(9000, {40000, 60000})}, "9000",
-                 "40000 mWh - 66.67%"},
-        BaysCase{"first bay that does not open", {Unopenable(), Reading(9000)}, "9000",
-                 "41340 mWh - 86.12%"},
-        BaysCase{"first battery no longer listed", {Unlisted(), Reading(9000)}, "9000",
-                 "41340 mWh - 86.12%"},
-        BaysCase{"empty bays ahead and behind", {EmptyBay(), EmptyBay(), Reading(9000), EmptyBay()},
-                 "9000", "41340 mWh - 86.12%"},
-        BaysCase{"only empty bays", {EmptyBay(), EmptyBay()}, "12000", "before"},
-        BaysCase{"no bay at all", {}, "12000", "before"}),
+    ::testing::Values(BaysCase{"two batteries",
+                               {Reading(9000, {40000, 60000}), Reading(12222)},
+                               "9000",
+                               "40000 mWh - 66.67%"},
+                      BaysCase{"empty first bay",
+                               {EmptyBay(), Reading(9000, {40000, 60000})},
+                               "9000",
+                               "40000 mWh - 66.67%"},
+                      BaysCase{"first bay that does not open",
+                               {Unopenable(), Reading(9000)},
+                               "9000",
+                               "41340 mWh - 86.12%"},
+                      BaysCase{"first battery no longer listed",
+                               {Unlisted(), Reading(9000)},
+                               "9000",
+                               "41340 mWh - 86.12%"},
+                      BaysCase{"empty bays ahead and behind",
+                               {EmptyBay(), EmptyBay(), Reading(9000), EmptyBay()},
+                               "9000",
+                               "41340 mWh - 86.12%"},
+                      BaysCase{"only empty bays", {EmptyBay(), EmptyBay()}, "12000", "before"},
+                      BaysCase{"no bay at all", {}, "12000", "before"}),
     [](const auto& param_info) {
       std::string name = param_info.param.name;
       for (char& c : name) {

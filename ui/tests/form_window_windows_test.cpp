@@ -154,6 +154,22 @@ TEST_F(Win32FormWindowTest, MinimisingGoesToTheTrayAndTheEndRemovesTheIcon) {
   PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the end of the run it announces
 }
 
+// The program's last step runs when the session does end, before the window answers, since the
+// system may end the process then; not at the question before it, nor for a logoff that another
+// program refused, after which the guard goes on with its alarm sounds.
+TEST_F(Win32FormWindowTest, TheEndOfTheSessionRunsTheProgramsFinishBeforeItIsAnswered) {
+  int finished = 0;
+  window_->AtSessionEnd([&finished] { ++finished; });
+  const LPARAM logoff = static_cast<LPARAM>(static_cast<LONG>(ENDSESSION_LOGOFF));
+
+  EXPECT_EQ(SendMessageA(window_->Handle(), WM_QUERYENDSESSION, 0, logoff), TRUE);
+  EXPECT_EQ(finished, 0);
+  SendMessageA(window_->Handle(), WM_ENDSESSION, FALSE, logoff);
+  EXPECT_EQ(finished, 0);
+  SendMessageA(window_->Handle(), WM_ENDSESSION, TRUE, logoff);
+  EXPECT_EQ(finished, 1);
+}
+
 // The character height of a control's font.
 int PixelHeight(HFONT font) {
   LOGFONTA description{};
