@@ -15,14 +15,23 @@ struct TaggedDevice {
 
 // The common start of both readers: the first battery, in the system's order, that opens and
 // answers its tag, looked for afresh at each call, so that an empty bay ahead of a battery does
-// not hide it and a battery put into that bay later is taken at the next call. Empty when none
-// answers; the handle closes with the returned device.
-std::optional<TaggedDevice> OpenAndTag(BatteryDriver& driver) {
+// not hide it and a battery put into that bay later is taken at the next call. When none answers,
+// `failure` says the furthest step any got to: an empty bay beside one that does not open is a
+// battery that did not answer. The handle closes with the returned device.
+std::optional<TaggedDevice> OpenAndTag(BatteryDriver& driver, ReadingFailure& failure) {
+  failure = ReadingFailure::kNoBattery;
   for (const std::string& path : driver.BatteryPaths()) {
     std::unique_ptr<BatteryDevice> device = driver.Open(path);
-    if (!device) continue;
+    if (!device) {
+      if (failure == ReadingFailure::kNoBattery) failure = ReadingFailure::kNotOpened;
+      continue;
+    }
     const std::optional<uint32_t> tag = device->QueryTag();
-    if (tag) return TaggedDevice{std::move(device), *tag};
+    if (tag) {
+      failure = ReadingFailure::kNone;
+      return TaggedDevice{std::move(device), *tag};
+    }
+    failure = ReadingFailure::kNotTagged;
   }
   return std::nullopt;
 }
@@ -34,18 +43,40 @@ void FindBatteryPath(BatteryDriver& driver, std::string& path) {
   path = paths.empty() ? std::string() : paths.front();
 }
 
-PowerSource ReadVoltageText(BatteryDriver& driver, std::string& voltage_text) {
-  std::optional<TaggedDevice> battery = OpenAndTag(driver);
-  if (!battery) return PowerSource::kBattery;
+VoltageReading ReadVoltageText(BatteryDriver& driver, std::string& voltage_text) {
+  VoltageReading reading;
+  std::optional<TaggedDevice> battery = OpenAndTag(driver, reading.failure);
+  if (!battery) return reading;
   const std::optional<BatteryStatus> status = battery->device->QueryStatus(battery->tag);
-  if (!status) return PowerSource::kBattery;
+  if (!status) {
+    reading.failure = ReadingFailure::kStatusRefused;
+    return reading;
+  }
   voltage_text = std::to_string(status->voltage);
-  return status->power_source;
+  reading.power_source = status->power_source;
+  return reading;
+}
+
+const char* ReadingFailureText(ReadingFailure failure) {
+  switch (failure) {
+    case ReadingFailure::kNone:
+      return "none";
+    case ReadingFailure::kNoBattery:
+      return "no battery found";
+    case ReadingFailure::kNotOpened:
+      return "the battery could not be opened";
+    case ReadingFailure::kNotTagged:
+      return "the battery did not answer";
+    case ReadingFailure::kStatusRefused:
+      return "the battery refused its status";
+  }
+  return "an unknown failure";
 }
 
 void ReadCapacityText(BatteryDriver& driver, std::string& capacity_text,
                       const std::string& label_text, char decimal_separator) {
-  std::optional<TaggedDevice> battery = OpenAndTag(driver);
+  ReadingFailure failure = ReadingFailure::kNone;
+  std::optional<TaggedDevice> battery = OpenAndTag(driver, failure);
   if (!battery) return;
   const std::optional<BatteryInformation> information =
       battery->device->QueryInformation(battery->tag);

@@ -12,10 +12,25 @@ namespace cellwarden::battery {
 // which need not be this one: on Windows a path names a bay, which may be empty.
 void FindBatteryPath(BatteryDriver& driver, std::string& path);
 
+// The step at which a reading failed.
+enum class ReadingFailure { kNone, kNoBattery, kNotOpened, kNotTagged, kStatusRefused };
+
+// What one reading did beside its text.
+struct VoltageReading {
+  ReadingFailure failure = ReadingFailure::kNone;
+  // As the same status query reported it; kBattery after any failure.
+  PowerSource power_source = PowerSource::kBattery;
+
+  // True when the text now holds this reading, not the one before it.
+  bool Taken() const { return failure == ReadingFailure::kNone; }
+};
+
 // On success replaces `voltage_text` with the present voltage in mV as unsigned decimal digits;
-// on any failure leaves it exactly as it was, so the last good reading stands. Returns the power
-// source the same status query reported, and PowerSource::kBattery after any failure.
-PowerSource ReadVoltageText(BatteryDriver& driver, std::string& voltage_text);
+// on any failure leaves it exactly as it was and says where it failed.
+VoltageReading ReadVoltageText(BatteryDriver& driver, std::string& voltage_text);
+
+// What failed, in words for the user and the journal ("no battery found").
+const char* ReadingFailureText(ReadingFailure failure);
 
 // On success replaces `capacity_text` with "<full> mWh - <percentage>%". A refused information
 // query puts `label_text` (what the capacity label shows now) there instead; an earlier failure

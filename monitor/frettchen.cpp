@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "monitor/frettchen.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -20,6 +21,12 @@ constexpr const char* kStartCaption = "start monitoring";
 constexpr const char* kAlarmMessage = "connect immediately to AC-Power or battery will be damaged";
 constexpr const char* kLogStopped = "vvf.txt could not be written, logging stopped: ";
 constexpr const char* kHibernationFailed = "hibernation failed, connect to AC-Power";
+constexpr const char* kReadingsLost =
+    "the battery's voltage cannot be read: no alarm can come until it can";
+constexpr const char* kNoReading = "n/a";
+constexpr const char* kUnknownVoltage = "the battery reports its voltage as unknown";
+// A look at the readings that a coarse timer brought a little early comes again soon, not at once.
+constexpr std::chrono::milliseconds kShortestLook{1000};
 
 // From the drop to the hibernation request the alarm has about ten seconds: up to five until the
 // reading, one of its own wait, this for the sound (a loud beep takes a few hundred
@@ -51,6 +58,7 @@ std::shared_ptr<Frettchen> Frettchen::Create(const MonitorSettings& settings,
                                              MonitorServices services) {
   std::shared_ptr<Frettchen> monitor(new Frettchen(settings, display, std::move(services)));
   monitor->FillCapacityLabel();
+  monitor->LookAtReadingsAfter(ReadingWatch::kPatience);
   // The thread keeps its monitor alive until the loop has ended; the window only keeps a
   // reference to send the stop request.
   std::thread([monitor] { monitor->Execute(); }).detach();
@@ -71,6 +79,7 @@ Frettchen::Frettchen(const MonitorSettings& settings, const MonitorDisplay& disp
             if (journal) journal->Record(JournalPriority::kWarning, LogStoppedLine(reason));
             box->ShowWithoutWaiting(kLogStopped + reason);
           }),
+      watch_(services_.clock->Now()),
       logging_(settings.log) {}
 
 void Frettchen::FillCapacityLabel() {
@@ -145,14 +154,21 @@ void Frettchen::Record(JournalPriority priority, const std::string& line) {
 }
 
 void Frettchen::Cycle() {
-  const battery::PowerSource power_source =
+  watch_.NoteReadingStarted();
+  const battery::VoltageReading reading =
       battery::ReadVoltageText(*services_.battery, voltage_text_);
-  const std::optional<int32_t> voltage = TryParseIntegerText(voltage_text_);
+  const std::optional<int32_t> voltage = TakenVoltage(reading);
   if (!voltage) {
-    // No reading yet, or the driver does not know the voltage: nothing to compare, estimate or
-    // log, and the monitor keeps reading, so a battery that turns up later is guarded.
+    // The text kept from before is no reading, and a voltage the driver does not know is none
+    // either: nothing to show, compare, estimate or log. The monitor keeps reading, so a battery
+    // that answers again is guarded at once; the UI thread tells the user when this lasts.
     services_.pauser->TimedPause(kReadingInterval);
     return;
+  }
+  const battery::PowerSource power_source = reading.power_source;
+  const double taken_at = services_.clock->Now();
+  if (watch_.NoteReadingTaken(taken_at)) {
+    Record(JournalPriority::kInfo, ReadingsBackLine(voltage_text_));
   }
   if (stop_requested_.load(std::memory_order_acquire)) {
     // Asked to stop while the reading was under way (a battery that answered late): the window
@@ -164,9 +180,9 @@ void Frettchen::Cycle() {
     return;
   }
   if (first_) {
-    TakeFirstReading(*voltage);
+    TakeFirstReading(*voltage, taken_at);
   } else {
-    TakeLaterReading(*voltage);
+    TakeLaterReading(*voltage, taken_at);
   }
   if (*voltage < settings_.threshold_mv && power_source == battery::PowerSource::kBattery) {
     RaiseAlarm();
@@ -179,15 +195,49 @@ void Frettchen::Cycle() {
   }
 }
 
-void Frettchen::TakeFirstReading(int32_t voltage) {
+std::optional<int32_t> Frettchen::TakenVoltage(const battery::VoltageReading& reading) {
+  if (!reading.Taken()) {
+    watch_.NoteReadingFailed(battery::ReadingFailureText(reading.failure));
+    return std::nullopt;
+  }
+  const std::optional<int32_t> voltage = TryParseIntegerText(voltage_text_);
+  if (!voltage) {
+    watch_.NoteReadingFailed(kUnknownVoltage);
+    return std::nullopt;
+  }
+  return voltage;
+}
+
+void Frettchen::LookAtReadingsAfter(std::chrono::milliseconds delay) {
+  services_.ui->CallAfter(std::max(delay, kShortestLook), [weak = weak_from_this()] {
+    if (const std::shared_ptr<Frettchen> monitor = weak.lock()) monitor->LookAtReadings();
+  });
+}
+
+void Frettchen::LookAtReadings() {
+  // A run that raised its alarm, was asked to stop or ended reads no more: nothing to miss.
+  if (!Guarding()) return;
+  const double now = services_.clock->Now();
+  if (const std::optional<std::string> failure = watch_.OutageToTell(now)) TellOutage(*failure);
+  LookAtReadingsAfter(watch_.UntilNextLook(now));
+}
+
+void Frettchen::TellOutage(const std::string& failure) {
+  // The window must not go on showing a voltage that is no longer read, as if it guarded.
+  Record(JournalPriority::kWarning, ReadingsLostLine(failure));
+  display_.current->SetText(kNoReading);
+  services_.message_box->ShowWithoutWaiting(kReadingsLost);
+}
+
+void Frettchen::TakeFirstReading(int32_t voltage, double taken_at) {
   u0_ = voltage;
-  t0_ = services_.clock->Now();
+  t0_ = taken_at;
   first_ = false;
   if (logging_) WriteLog({.first = true, .elapsed_days = 0, .voltage_text = voltage_text_});
 }
 
-void Frettchen::TakeLaterReading(int32_t voltage) {
-  const double t = services_.clock->Now();
+void Frettchen::TakeLaterReading(int32_t voltage, double taken_at) {
+  const double t = taken_at;
   if (voltage < u0_) {
     // The rate of the drop belongs to the time of the reading, but what has passed since the
     // first reading is counted up to now, so the clock is read again here.

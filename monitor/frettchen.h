@@ -16,6 +16,7 @@
 #include "alarm/message_box.h"
 #include "alarm/power_management.h"
 #include "battery/battery_driver.h"
+#include "battery/battery_queries.h"
 #include "monitor/base/regional_settings.h"
 #include "monitor/clock.h"
 #include "monitor/journal.h"
@@ -23,6 +24,7 @@
 #include "monitor/log/voltage_log.h"
 #include "monitor/monitor_display.h"
 #include "monitor/monitor_settings.h"
+#include "monitor/reading_watch.h"
 #include "monitor/timed_pause.h"
 #include "monitor/ui_thread.h"
 
@@ -55,7 +57,7 @@ void FinishAlarmSounds(const MonitorServices& services);
 // One monitoring run: reads the battery every five seconds, keeps the window's labels current,
 // and raises the alarm once on the first reading below the threshold taken on battery power,
 // then ends.
-class Frettchen {
+class Frettchen : public std::enable_shared_from_this<Frettchen> {
  public:
   // On the UI thread: fills the capacity label, then starts the monitor thread.
   static std::shared_ptr<Frettchen> Create(const MonitorSettings& settings,
@@ -79,8 +81,14 @@ class Frettchen {
   void FillCapacityLabel();
   void Execute();
   void Cycle();
-  void TakeFirstReading(int32_t voltage);
-  void TakeLaterReading(int32_t voltage);
+  // The parsed voltage of a reading taken now; nullopt, noted as an outage, when none was.
+  std::optional<int32_t> TakenVoltage(const battery::VoltageReading& reading);
+  // UI thread: looks at the readings after `delay`, and on from then while the run guards.
+  void LookAtReadingsAfter(std::chrono::milliseconds delay);
+  void LookAtReadings();
+  void TellOutage(const std::string& failure);
+  void TakeFirstReading(int32_t voltage, double taken_at);
+  void TakeLaterReading(int32_t voltage, double taken_at);
   void RaiseAlarm();
   // Records, once a run, that a low reading raised no alarm as the system is on external power.
   void NoteAlarmHeldBack();
@@ -101,6 +109,7 @@ class Frettchen {
   const MonitorServices services_;
   alarm::Hibernation hibernation_;
   LogWriter log_writer_;
+  ReadingWatch watch_;
 
   std::string voltage_text_;
   bool logging_;  // cleared for good when the log cannot be written

@@ -57,4 +57,12 @@ std::string EndedEarlyLine(const std::string& reason) {
   return "monitor ended early, the battery is no longer guarded: " + reason;
 }
 
+std::string ReadingsLostLine(const std::string& failure) {
+  return "no battery reading for 30 s, no alarm can come until one is taken: " + failure;
+}
+
+std::string ReadingsBackLine(const std::string& voltage_text) {
+  return "battery read again: " + voltage_text + " mV";
+}
+
 }  // namespace cellwarden

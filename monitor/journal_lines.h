@@ -15,5 +15,7 @@ std::string AlarmHeldBackLine(const std::string& voltage_text, const MonitorSett
 std::string HibernationLine(bool forced, bool accepted, const std::string& reason);
 std::string LogStoppedLine(const std::string& reason);
 std::string EndedEarlyLine(const std::string& reason);
+std::string ReadingsLostLine(const std::string& failure);
+std::string ReadingsBackLine(const std::string& voltage_text);
 
 }  // namespace cellwarden

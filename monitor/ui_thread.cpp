@@ -33,6 +33,17 @@ void UiThread::HandOver(const std::function<void()>& routine) {
   if (pending.failure) std::rethrow_exception(pending.failure);
 }
 
+void UiThread::CallAfter(std::chrono::milliseconds delay, std::function<void()> routine) {
+  StartTimer(delay, [this, routine = std::move(routine)] {
+    if (!ShutDown()) routine();
+  });
+}
+
+bool UiThread::ShutDown() {
+  std::lock_guard lock(mutex_);
+  return shut_down_;
+}
+
 bool UiThread::ServeHandOvers() {
   bool served = false;
   for (;;) {

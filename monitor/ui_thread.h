@@ -41,6 +41,10 @@ class UiThread {
   // Any thread: makes a WaitServingHandOvers look at its condition again.
   void WakeWaiter();
 
+  // UI thread: runs `routine` on the UI thread once, `delay` from now, from the event loop; not
+  // once shut down. Without a toolkit it never runs.
+  void CallAfter(std::chrono::milliseconds delay, std::function<void()> routine);
+
   // UI thread, at the end of the run: drops what waits and refuses what comes, so a monitor
   // abandoned with the window never touches a destroyed control.
   virtual void Shutdown();
@@ -50,6 +54,11 @@ class UiThread {
   // time a hand-over arrives, never after Shutdown; it must not block. Without a toolkit nothing
   // is posted: the owner serves hand-overs in its waits.
   virtual void PostServing() {}
+
+  // The event loop's single-shot timer behind CallAfter; without a toolkit nothing is started.
+  virtual void StartTimer(std::chrono::milliseconds /*delay*/, std::function<void()> /*routine*/) {}
+
+  bool ShutDown();
 
   // How the UI thread sleeps between rounds of a wait. A platform whose UI thread must keep
   // serving its own sent messages overrides it; it must return when `Wake` is called.

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "monitor/base/regional_settings.h"
 #include "monitor/frettchen.h"
@@ -10,6 +13,27 @@
 #include "testing/fakes.h"
 
 namespace cellwarden::testing {
+
+// A UI thread whose timers run when the test asks, once the fake clock has reached them.
+class FakeTimerUiThread final : public UiThread {
+ public:
+  explicit FakeTimerUiThread(std::shared_ptr<FakeClock> clock) : clock_(std::move(clock)) {}
+  // Runs the timers due by the fake clock, earliest first, also those they start that are due.
+  // Returns how many ran.
+  int RunDueTimers();
+  size_t PendingTimers() const { return timers_.size(); }
+
+ protected:
+  void StartTimer(std::chrono::milliseconds delay, std::function<void()> routine) override;
+
+ private:
+  struct Timer {
+    double due;
+    std::function<void()> routine;
+  };
+  std::shared_ptr<FakeClock> clock_;
+  std::vector<Timer> timers_;
+};
 
 // A monitor's world made of fakes, with the test's thread as the UI thread.
 struct FakeWorld {
@@ -24,7 +48,8 @@ struct FakeWorld {
   std::shared_ptr<FakeBatteryDriver> battery = std::make_shared<FakeBatteryDriver>();
   std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
   std::shared_ptr<VirtualPauser> pauser = std::make_shared<VirtualPauser>(clock, calls);
-  std::shared_ptr<UiThread> ui = std::make_shared<UiThread>();
+  std::shared_ptr<FakeTimerUiThread> timers = std::make_shared<FakeTimerUiThread>(clock);
+  std::shared_ptr<UiThread> ui = timers;  // a test may put a UI thread of its own here
   std::shared_ptr<RegionalSettingsSnapshot> regional = std::make_shared<RegionalSettingsSnapshot>();
   std::shared_ptr<RecordingSound> sound = std::make_shared<RecordingSound>(calls);
   std::shared_ptr<RecordingMessageBox> message_box = std::make_shared<RecordingMessageBox>(calls);
@@ -37,5 +62,12 @@ struct FakeWorld {
   FakeTextControl timeleft{"n/a"};
   FakeTextControl button2{"actualize"};
 };
+
+// Starts a monitor whose pause hook (on the monitor's thread) is handed the monitor.
+std::shared_ptr<Frettchen> CreateWithPauseHook(FakeWorld& world, const MonitorSettings& settings,
+                                               MonitorServices services,
+                                               std::function<void(int, Frettchen&)> hook);
+std::shared_ptr<Frettchen> CreateWithPauseHook(FakeWorld& world, const MonitorSettings& settings,
+                                               std::function<void(int, Frettchen&)> hook);
 
 }  // namespace cellwarden::testing

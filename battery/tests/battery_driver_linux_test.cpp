@@ -230,7 +230,7 @@ TEST_P(PowerSourceTest, ComesWithTheVoltageFromTheSameReading) {
   PowerSupplyDriver driver(tree.Root());
 
   std::string voltage_text;
-  EXPECT_EQ(ReadVoltageText(driver, voltage_text), c.power_source);
+  EXPECT_EQ(ReadVoltageText(driver, voltage_text).power_source, c.power_source);
   EXPECT_EQ(voltage_text, "12456");
 }
 
@@ -382,7 +382,7 @@ TEST(PowerSupplyDriverTest, ABatteryRemovedBetweenReadingsLeavesTheLastTexts) {
 
   // With no reading there is no power state either, online mains or not: battery power.
   std::string text = voltage_text;
-  EXPECT_EQ(ReadVoltageText(driver, text), PowerSource::kBattery);
+  EXPECT_EQ(ReadVoltageText(driver, text).power_source, PowerSource::kBattery);
   EXPECT_EQ(text, "12456");
   EXPECT_EQ(CapacityText(driver, "41340 mWh - 86.12%"), "41340 mWh - 86.12%");
 }

@@ -52,6 +52,7 @@ struct BaysCase {
   std::vector<FakeBattery> bays;
   const char* voltage_text;   // read over "12000"
   const char* capacity_text;  // read over "before", with the label showing "n/A"
+  ReadingFailure failure = ReadingFailure::kNone;
 };
 
 void PrintTo(const BaysCase& c, std::ostream* out) { *out << c.name; }
@@ -60,7 +61,9 @@ class BaysTest : public ::testing::TestWithParam<BaysCase> {};
 
 TEST_P(BaysTest, TheFirstBatteryThatAnswersItsTagIsRead) {
   FakeBatteryDriver driver(GetParam().bays);
-  EXPECT_EQ(VoltageText(driver), GetParam().voltage_text);
+  std::string text = "12000";
+  EXPECT_EQ(ReadVoltageText(driver, text).failure, GetParam().failure);
+  EXPECT_EQ(text, GetParam().voltage_text);
   EXPECT_EQ(CapacityText(driver), GetParam().capacity_text);
   EXPECT_EQ(driver.OpenHandles(), 0);
 }
@@ -87,8 +90,28 @@ INSTANTIATE_TEST_SUITE_P(
                                {EmptyBay(), EmptyBay(), Reading(9000), EmptyBay()},
                                "9000",
                                "41340 mWh - 86.12%"},
-                      BaysCase{"only empty bays", {EmptyBay(), EmptyBay()}, "12000", "before"},
-                      BaysCase{"no bay at all", {}, "12000", "before"}),
+                      // With none answering, the failure is the furthest step any bay got to.
+                      BaysCase{"only empty bays",
+                               {EmptyBay(), EmptyBay()},
+                               "12000",
+                               "before",
+                               ReadingFailure::kNotTagged},
+                      BaysCase{"an empty bay behind one that does not open",
+                               {Unopenable(), EmptyBay()},
+                               "12000",
+                               "before",
+                               ReadingFailure::kNotTagged},
+                      BaysCase{"an empty bay ahead of one that does not open",
+                               {EmptyBay(), Unopenable()},
+                               "12000",
+                               "before",
+                               ReadingFailure::kNotTagged},
+                      BaysCase{"no bay opens",
+                               {Unopenable(), Unopenable()},
+                               "12000",
+                               "before",
+                               ReadingFailure::kNotOpened},
+                      BaysCase{"no bay at all", {}, "12000", "before", ReadingFailure::kNoBattery}),
     [](const auto& param_info) {
       std::string name = param_info.param.name;
       for (char& c : name) {
@@ -104,7 +127,9 @@ TEST(BaysTest, ARefusalOfTheBatteryThatAnsweredIsNotFilledFromTheNext) {
   refusing.voltages = {std::nullopt};
   refusing.information = std::nullopt;
   FakeBatteryDriver driver({refusing, Reading(12222)});
-  EXPECT_EQ(VoltageText(driver), "12000");
+  std::string text = "12000";
+  EXPECT_EQ(ReadVoltageText(driver, text).failure, ReadingFailure::kStatusRefused);
+  EXPECT_EQ(text, "12000");
   EXPECT_EQ(CapacityText(driver), "n/A");
 }
 

@@ -18,6 +18,7 @@ namespace cellwarden {
 namespace {
 
 using ::testing::Contains;
+using testing::CreateWithPauseHook;
 using ::testing::ElementsAre;
 using testing::FakeBattery;
 using testing::FakeWorld;
@@ -41,24 +42,6 @@ constexpr battery::PowerSource kOnExternal = battery::PowerSource::kExternal;
 
 void SetPowerSources(FakeWorld& world, std::deque<battery::PowerSource> power_sources) {
   world.battery->Change([&](FakeBattery& b) { b.power_sources = std::move(power_sources); });
-}
-
-// Starts a monitor whose pause hook is handed the monitor. Its thread starts inside Create and
-// may reach a pause before Create has returned, so the hook waits until the monitor is known.
-std::shared_ptr<Frettchen> CreateWithPauseHook(FakeWorld& world, const MonitorSettings& settings,
-                                               MonitorServices services,
-                                               std::function<void(int, Frettchen&)> hook) {
-  std::promise<Frettchen*> created;
-  std::shared_future<Frettchen*> known = created.get_future().share();
-  world.pauser->SetHook([known, hook](int number, int32_t) { hook(number, *known.get()); });
-  auto monitor = Frettchen::Create(settings, world.Display(), std::move(services));
-  created.set_value(monitor.get());
-  return monitor;
-}
-
-std::shared_ptr<Frettchen> CreateWithPauseHook(FakeWorld& world, const MonitorSettings& settings,
-                                               std::function<void(int, Frettchen&)> hook) {
-  return CreateWithPauseHook(world, settings, world.Services(), std::move(hook));
 }
 
 // Stops the monitor from its own thread once it has made `pauses` five-second pauses.
@@ -268,7 +251,9 @@ TEST(FrettchenTest, TheEstimateTakesWhatHasPassedFromASecondReadOfTheClock) {
   EXPECT_THAT(world.calls->Calls(), Contains("AppendLog 6000 11900"));
 }
 
-TEST(FrettchenTest, ARefusedReadingIsLoggedWithTheLastVoltageAtItsOwnTime) {
+// The text a refused reading leaves is no reading: it is neither shown again, nor logged (the
+// log has a gap), nor estimated on.
+TEST(FrettchenTest, ARefusedReadingLeavesAGapInTheLogAndTheEstimate) {
   FakeWorld world;
   SetVoltages(world, {12000, std::nullopt, 11900, std::nullopt});
   MonitorSettings settings = Settings(9300);
@@ -276,13 +261,11 @@ TEST(FrettchenTest, ARefusedReadingIsLoggedWithTheLastVoltageAtItsOwnTime) {
   auto monitor = CreateStoppingAfterPauses(world, settings, 4);
   world.RunUntilEnded(*monitor);
 
-  EXPECT_THAT(
-      world.calls->Calls(),
-      ElementsAre("StartLog 12000", "Pause 5000", "AppendLog 5000 12000", "Pause 5000",
-                  "AppendLog 10000 11900", "Pause 5000", "AppendLog 15000 11900", "Pause 5000"));
-  EXPECT_THAT(world.current.History(), ElementsAre("12000", "12000", "11900", "11900"));
-  // The repeated 11900 mV, now 15 s after the first reading, is estimated afresh.
-  EXPECT_THAT(world.timeleft.History(), ElementsAre("00:04:20", "00:06:30"));
+  EXPECT_THAT(world.calls->Calls(),
+              ElementsAre("StartLog 12000", "Pause 5000", "Pause 5000", "AppendLog 10000 11900",
+                          "Pause 5000", "Pause 5000"));
+  EXPECT_THAT(world.current.History(), ElementsAre("12000", "11900"));
+  EXPECT_THAT(world.timeleft.History(), ElementsAre("00:04:20"));
 }
 
 // Without a log line between them, the estimate and the reading of a cycle reach the window in
@@ -318,7 +301,7 @@ TEST(FrettchenTest, ACycleWithoutLogLineHandsItsChangesOverAtOnce) {
   }
 }
 
-TEST(FrettchenTest, KeepsShowingTheLastReadingWhenTheBatteryGoes) {
+TEST(FrettchenTest, ShowsNothingNewWhenTheBatteryGoes) {
   FakeWorld world;
   SetVoltages(world, {11000});
   auto monitor = CreateWithPauseHook(world, Settings(9300), [&](int number, Frettchen& m) {
@@ -327,7 +310,7 @@ TEST(FrettchenTest, KeepsShowingTheLastReadingWhenTheBatteryGoes) {
   });
   world.RunUntilEnded(*monitor);
 
-  EXPECT_THAT(world.current.History(), ElementsAre("11000", "11000", "11000", "11000"));
+  EXPECT_THAT(world.current.History(), ElementsAre("11000"));
   EXPECT_THAT(world.button2.History(), IsEmpty());
 }
 
@@ -530,6 +513,7 @@ struct LeavingExternalPowerCase {
   std::deque<battery::PowerSource> power_sources;
   std::function<void(FakeWorld&, int pause_number)> at_pause;  // may change the battery
   std::vector<std::string> current;                            // the voltage label's texts
+  size_t pauses;                                               // the five-second ones
 };
 
 void PrintTo(const LeavingExternalPowerCase& c, std::ostream* os) { *os << c.name; }
@@ -549,7 +533,7 @@ TEST_P(LeavingExternalPowerTest, RaisesTheAlarmAtTheNextLowReadingOnBatteryPower
 
   RunToTheEnd(world, settings);
 
-  std::vector<std::string> expected(c.current.size() - 1, "Pause 5000");
+  std::vector<std::string> expected(c.pauses, "Pause 5000");
   for (const char* call : {"Pause 1000", kWarning, "LookUpSetSuspendState", "Hibernate 1 0 0"}) {
     expected.emplace_back(call);
   }
@@ -560,29 +544,36 @@ TEST_P(LeavingExternalPowerTest, RaisesTheAlarmAtTheNextLowReadingOnBatteryPower
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeavingExternalPowerTest,
-    ::testing::Values(
-        LeavingExternalPowerCase{"chargerUnplugged",
-                                 {9000, 9000, 8900},
-                                 {kOnExternal, kOnExternal, kOnBattery},
-                                 {},
-                                 {"9000", "9000", "8900"}},
-        LeavingExternalPowerCase{"chargedAboveTheThresholdThenUnplugged",
-                                 {9100, 12000, 12000, 9250},
-                                 {kOnExternal, kOnExternal, kOnBattery},
-                                 {},
-                                 {"9100", "12000", "12000", "9250"}},
-        // A refused status query brings no new voltage: the last one is compared once more.
-        LeavingExternalPowerCase{
-            "statusQueryRefused", {9000, std::nullopt}, {kOnExternal}, {}, {"9000", "9000"}},
-        LeavingExternalPowerCase{"batteryNoLongerFound",
-                                 {9000},
-                                 {kOnExternal},
-                                 [](FakeWorld& world, int number) {
-                                   if (number == 1) {
-                                     world.battery->Change([](FakeBattery& b) { b.tags = false; });
-                                   }
-                                 },
-                                 {"9000", "9000"}}),
+    ::testing::Values(LeavingExternalPowerCase{"chargerUnplugged",
+                                               {9000, 9000, 8900},
+                                               {kOnExternal, kOnExternal, kOnBattery},
+                                               {},
+                                               {"9000", "9000", "8900"},
+                                               2},
+                      LeavingExternalPowerCase{"chargedAboveTheThresholdThenUnplugged",
+                                               {9100, 12000, 12000, 9250},
+                                               {kOnExternal, kOnExternal, kOnBattery},
+                                               {},
+                                               {"9100", "12000", "12000", "9250"},
+                                               3},
+                      // A refused status query brings no voltage, and the last one is not compared
+                      // again: the alarm waits for the next reading taken on battery power.
+                      LeavingExternalPowerCase{"statusQueryRefused",
+                                               {9000, std::nullopt, 8900},
+                                               {kOnExternal, kOnExternal, kOnBattery},
+                                               {},
+                                               {"9000", "8900"},
+                                               2},
+                      LeavingExternalPowerCase{"batteryNoLongerFound",
+                                               {9000, 8900},
+                                               {kOnExternal, kOnBattery},
+                                               [](FakeWorld& world, int number) {
+                                                 world.battery->Change([number](FakeBattery& b) {
+                                                   b.tags = number != 1;  // gone for one reading
+                                                 });
+                                               },
+                                               {"9000", "8900"},
+                                               2}),
     [](const ::testing::TestParamInfo<LeavingExternalPowerCase>& case_info) {
       return case_info.param.name;
     });

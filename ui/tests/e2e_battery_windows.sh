@@ -230,6 +230,43 @@ check_two_bays() {
   close_program
 }
 
+# The battery taken away while monitoring, by its device removed and by an empty bay: within 40 s
+# of the last reading the window says so, in a box that does not wait and with "n/a" in place of
+# the old voltage; the next reading below the threshold raises the alarm at once.
+battery_unreadable_box() { box_says "the battery's voltage cannot be read: no alarm can come until it can"; }
+check_battery_removed() {
+  set_battery Voltage=12345
+  start_in "$workdir/run" "$program" 9300 0 0 0 0
+  within 10 shows current 12345 || fail "the first reading is not shown"
+  # A reading seen just now: the time since the last one starts about here.
+  set_battery Voltage=12300
+  within 8 shows current 12300 || fail "12300 mV not shown within one period"
+  battery remove >/dev/null || fail "the battery cannot be removed"
+  local removed=$SECONDS
+  within 40 battery_unreadable_box || fail "no box within 40 s of the last reading"
+  echo "told $((SECONDS - removed)) s after the removal"
+  shows current n/a || fail "the voltage label shows '$(current)', not n/a"
+  program_ended && fail "the program ended without its battery"
+  close_box
+  install_battery
+  set_battery Voltage=11900
+  within 8 shows current 11900 || fail "the battery put back is not read"
+
+  echo "the bay emptied (Tag 0) is told as well"
+  set_battery Voltage=11800
+  within 8 shows current 11800 || fail "11800 mV not shown within one period"
+  set_battery Tag=0
+  removed=$SECONDS
+  within 40 battery_unreadable_box || fail "no box within 40 s of the last reading in an empty bay"
+  echo "told $((SECONDS - removed)) s after the bay was emptied"
+  shows current n/a || fail "the voltage label shows '$(current)', not n/a"
+  close_box
+  set_battery Tag=1 Voltage=9000
+  within 8 shows button2 'start monitoring' || fail "no alarm at the first reading after the outage"
+  shows current 9000 || fail "the alarm's reading is not shown"
+  close_program
+}
+
 # Started without a battery, the monitor waits for one, reads past a voltage the driver does
 # not know, and raises the alarm once a low one comes.
 check_late_battery() {
@@ -696,7 +733,7 @@ check_no_answer() {
 }
 
 case $check in
-  readings | late_battery | two_bays | label5 | log | alarm | refused_threshold | hibernation | \
+  readings | late_battery | two_bays | battery_removed | label5 | log | alarm | refused_threshold | hibernation | \
     external_power | window | later_start | no_answer)
     "check_$check"
     ;;

@@ -71,9 +71,12 @@ make_battery() {  # make_battery [<mV>]
   if [[ $# -gt 0 ]]; then set_attribute voltage_now "$(($1 * 1000))"; fi
 }
 
-# start_program <argument...>: the program in WORK on the fixture battery; its pid in PROGRAM_PID.
+# start_program <argument...>: the program in WORK on the fixture battery, inside the commands of
+# PROGRAM_WRAPPER that keep its process (tools/with-journal.sh); its pid in PROGRAM_PID.
+PROGRAM_WRAPPER=()
 start_program() {
-  (cd "$WORK" && exec env CELLWARDEN_POWER_SUPPLY="$T/power_supply" "$PROGRAM" "$@") \
+  (cd "$WORK" && exec "${PROGRAM_WRAPPER[@]}" env CELLWARDEN_POWER_SUPPLY="$T/power_supply" \
+    "$PROGRAM" "$@") \
     </dev/null >"$T/program.log" 2>&1 &
   PROGRAM_PID=$!
 }

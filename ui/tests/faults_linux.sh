@@ -9,8 +9,8 @@
 # comes back; voltage_now cannot be read, then holds more millivolts than 32 signed bits take; the
 # disk fills up; the log is deleted; a new log is begun on the full disk; the working directory
 # turns read-only. After each the program still runs, the voltage label keeps its last reading and
-# the log every whole line it had; at last the voltage falls below the threshold and the alarm
-# comes as ever.
+# the log every whole line it had, and gets none for a reading not taken; at last the voltage falls
+# below the threshold and the alarm comes as ever.
 set -Eeuo pipefail
 
 RIG_WRAPPERS=()
@@ -78,28 +78,37 @@ step "the battery's directory goes"
 rm -rf "$BATTERY"
 lines=$(log_lines)
 keep_log
-wait_for "a reading without the battery" more_log_lines_than "$lines"
+sleep 6  # a cycle without a battery
 expect_guarding 12000
+((lines == $(log_lines))) || fail "vvf.txt got a line for a reading not taken"
 expect_log_kept
 step "and comes back"
 make_battery 11900
 wait_for "the battery's reading" shows "voltage|11900"
 expect_guarding 11900
 
+# Each fault is short of the 30 s after which the window would say that nothing is read; a good
+# reading follows each.
+reading=11900
+read_again() {
+  reading=$((reading - 50))
+  set_attribute voltage_now "${reading}000"
+  wait_for "the next reading" shows "voltage|$reading"
+}
 step "voltage_now cannot be read"
 keep_log
 change_before_reading eval 'rm "$BATTERY/voltage_now" && mkdir "$BATTERY/voltage_now"'
-expect_guarding 11900
+expect_guarding "$reading"
+rmdir "$BATTERY/voltage_now"
+read_again
 # One value that 32 unsigned bits still hold, one they do not.
 for millivolts in 2147483648 5000000000; do
   step "voltage_now holds $millivolts mV"
-  change_before_reading eval 'rm -rf "$BATTERY/voltage_now" && set_attribute voltage_now '"${millivolts}000"
-  expect_guarding 11900
+  change_before_reading set_attribute voltage_now "${millivolts}000"
+  expect_guarding "$reading"
+  read_again
 done
-step "voltage_now reads again"
-set_attribute voltage_now 11800000
-wait_for "the next reading" shows "voltage|11800"
-expect_guarding 11800
+expect_guarding 11750
 expect_log_kept
 if shows "time left|n/a"; then fail "no time left is shown after the voltage fell"; fi
 
@@ -115,14 +124,14 @@ fill_disk
 # The line still fits into the block that the log's last line took.
 wait_for "the next reading" more_log_lines_than "$lines"
 if shows_a_box; then fail "logging stopped on a full disk with room in the log's last block"; fi
-expect_guarding 11800
+expect_guarding 11750
 expect_log_kept
 
 step "the log is deleted"
 rm "$LOG"
 wait_for "the box that logging stopped" \
   shows "box|vvf.txt could not be written, logging stopped: No such file or directory"
-expect_guarding 11800
+expect_guarding 11750
 if [[ -e $LOG ]]; then fail "vvf.txt was made anew"; fi
 close_box
 
@@ -131,7 +140,7 @@ fill_disk  # the deleted log's block as well
 press "push button|actualize"
 wait_for "the box that logging stopped" \
   shows "box|vvf.txt could not be written, logging stopped: No space left on device"
-expect_guarding 11800
+expect_guarding 11750
 rm "$WORK/filler"
 close_box
 restart_monitoring
@@ -142,7 +151,7 @@ keep_log
 mount -o remount,ro "$WORK" || fail "cannot make $WORK read-only"
 wait_for "the box that logging stopped" \
   shows "box|vvf.txt could not be written, logging stopped: Read-only file system"
-expect_guarding 11800
+expect_guarding 11750
 expect_log_kept
 mount -o remount,rw "$WORK" || fail "cannot make $WORK writable again"
 close_box

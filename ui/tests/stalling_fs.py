@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""A pass-through FUSE file system whose writes or fsyncs stall on demand.
+"""A pass-through FUSE file system whose reads, writes or fsyncs stall on demand.
 
 Usage: stalling_fs.py <backing directory> <mount point> <control file>
 
 Everything done under the mount point is done to the backing directory. While the control file
-holds "write" or "fsync", that operation does not return until the file says otherwise, as on a
-network share whose server has gone. Runs in the foreground until unmounted.
+holds "read", "write" or "fsync", that operation does not return until the file says otherwise,
+as on a network share whose server has gone, or a battery whose firmware no longer answers. Runs
+in the foreground until unmounted.
 """
 import errno
 import os
@@ -66,6 +67,7 @@ class Stalling(Operations):
         return self._call(os.open, self._path(path), os.O_WRONLY | os.O_CREAT, mode)
 
     def read(self, path, size, offset, fh):
+        self._stall("read")
         return self._call(os.pread, fh, size, offset)
 
     def write(self, path, data, offset, fh):

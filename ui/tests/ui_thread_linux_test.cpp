@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -50,6 +51,26 @@ TEST(QtUiThreadTest, AHandOverIsCarriedOutByTheEventLoop) {
   EXPECT_TRUE(served);
   EXPECT_TRUE(ran);
   ui.Shutdown();
+}
+
+// The watch on a monitor's readings runs on these timers, which must not reach a window that the
+// end of the run has taken away.
+TEST(QtUiThreadTest, ATimerRunsFromTheEventLoopButNotOnceShutDown) {
+  QtUiThread ui;
+  bool ran = false;
+  bool shut_down = false;
+  bool ran_after_shutdown = false;
+  bool later = false;
+  ui.CallAfter(std::chrono::milliseconds(10), [&] { ran = true; });
+  ui.CallAfter(std::chrono::milliseconds(10), [&] {
+    ui.CallAfter(std::chrono::milliseconds(0), [&] { ran_after_shutdown = true; });
+    ui.Shutdown();
+    shut_down = true;
+    QTimer::singleShot(1500, [&] { later = true; });
+  });
+  EXPECT_FALSE(ran);  // not before the event loop runs it
+  EXPECT_TRUE(ProcessEventsUntil([&] { return ran && shut_down && later; }));
+  EXPECT_FALSE(ran_after_shutdown);
 }
 
 TEST(QtAlarmMessageBoxesTest, TheMonitorWaitsForItsBoxWhileTheWindowStaysUsable) {

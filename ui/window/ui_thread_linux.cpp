@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 namespace cellwarden::ui {
 
@@ -23,6 +24,11 @@ void QtUiThread::Shutdown() {
 
 void QtUiThread::PostServing() {
   Post([this] { ServeHandOvers(); });
+}
+
+void QtUiThread::StartTimer(std::chrono::milliseconds delay, std::function<void()> routine) {
+  // Whole seconds are close enough for what waits here, and timers due together share a wakeup.
+  QTimer::singleShot(delay, Qt::VeryCoarseTimer, QCoreApplication::instance(), std::move(routine));
 }
 
 }  // namespace cellwarden::ui

@@ -21,6 +21,7 @@ class QtUiThread final : public UiThread {
 
  protected:
   void PostServing() override;
+  void StartTimer(std::chrono::milliseconds delay, std::function<void()> routine) override;
 
  private:
   std::mutex mutex_;

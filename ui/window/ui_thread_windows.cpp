@@ -43,9 +43,25 @@ void Win32UiThread::Wake() {
   SetEvent(woken_event_.Get());
 }
 
+void Win32UiThread::StartTimer(std::chrono::milliseconds delay, std::function<void()> routine) {
+  const UINT_PTR id = next_timer_++;
+  if (SetTimer(hand_over_window_.Get(), id, static_cast<UINT>(delay.count()), nullptr) == 0) return;
+  timers_.emplace(id, std::move(routine));
+}
+
 LRESULT Win32UiThread::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == kServeHandOvers) {
     ServeHandOvers();
+    return 0;
+  }
+  if (message == WM_TIMER) {
+    // Each of these timers fires once.
+    KillTimer(window, wparam);
+    const auto timer = timers_.find(wparam);
+    if (timer == timers_.end()) return 0;
+    const std::function<void()> routine = std::move(timer->second);
+    timers_.erase(timer);
+    routine();
     return 0;
   }
   return DefWindowProcA(window, message, wparam, lparam);

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <map>
+
 #include "monitor/base/unique_handle_windows.h"
 #include "monitor/ui_thread.h"
 #include "ui/window/window_owner_windows.h"
@@ -22,6 +25,7 @@ class Win32UiThread final : public UiThread {
   void PostServing() override;
   void SleepUntilWoken(std::chrono::milliseconds round) override;
   void Wake() override;
+  void StartTimer(std::chrono::milliseconds delay, std::function<void()> routine) override;
 
  private:
   friend LRESULT CALLBACK OwnedWindowProcedure<Win32UiThread>(HWND, UINT, WPARAM, LPARAM);
@@ -29,6 +33,8 @@ class Win32UiThread final : public UiThread {
 
   UniqueKernelObject woken_event_;
   UniqueWindow hand_over_window_;
+  std::map<UINT_PTR, std::function<void()>> timers_;  // by their id, until each has run
+  UINT_PTR next_timer_ = 1;
 };
 
 }  // namespace cellwarden::ui

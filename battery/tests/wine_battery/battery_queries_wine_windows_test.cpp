@@ -126,7 +126,7 @@ class PowerStateTest : public TestBatteryTest,
 TEST_P(PowerStateTest, ComesFromTheStatusThatBringsTheVoltage) {
   Set(first_, GetParam().values);
   std::string text = "11873";
-  EXPECT_EQ(ReadVoltageText(*driver_, text), GetParam().power_source);
+  EXPECT_EQ(ReadVoltageText(*driver_, text).power_source, GetParam().power_source);
   EXPECT_EQ(text, GetParam().voltage_text);
 }
 
