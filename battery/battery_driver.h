@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cellwarden::battery {
 
@@ -36,7 +37,8 @@ class BatteryDevice {
  public:
   virtual ~BatteryDevice() = default;
 
-  // The tag of the battery now in the slot, asked for without waiting; nullopt when refused.
+  // The tag of the battery now in the slot, asked for without waiting; nullopt when refused or
+  // when the slot is empty.
   virtual std::optional<uint32_t> QueryTag() = 0;
   // The present voltage and power source; nullopt when the status query is refused.
   virtual std::optional<BatteryStatus> QueryStatus(uint32_t tag) = 0;
@@ -50,8 +52,9 @@ class BatteryDriver {
  public:
   virtual ~BatteryDriver() = default;
 
-  // The device path of the first present battery; empty when there is none.
-  virtual std::string FirstBatteryPath() = 0;
+  // The device paths of the present batteries (on Windows, battery bays, which may be empty) in
+  // the system's order; empty when there is none.
+  virtual std::vector<std::string> BatteryPaths() = 0;
   // Opens the device at `path`; nullptr when it cannot be opened.
   virtual std::unique_ptr<BatteryDevice> Open(const std::string& path) = 0;
 

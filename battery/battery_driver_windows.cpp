@@ -45,6 +45,9 @@ constexpr bool kIs32BitProcess = sizeof(void*) == 4;
 static_assert(!kIs32BitProcess || sizeof(SP_DEVICE_INTERFACE_DATA) == 28);
 static_assert(!kIs32BitProcess || sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A) == 5);
 
+// BATTERY_TAG_INVALID, which mingw's battery class header does not define: no battery in the bay.
+constexpr ULONG kInvalidTag = 0;
+
 constexpr DWORD kPresentInterfaces = DIGCF_PRESENT | DIGCF_DEVICEINTERFACE;
 static_assert(kPresentInterfaces == 0x12);
 
@@ -82,8 +85,11 @@ class BatteryClassDevice final : public BatteryDevice {
 
   std::optional<uint32_t> QueryTag() override {
     ULONG wait_ms = 0;  // answer at once, also when there is no battery
-    ULONG tag = 0;
+    ULONG tag = kInvalidTag;
     if (!Control(IOCTL_BATTERY_QUERY_TAG, wait_ms, tag)) return std::nullopt;
+    // An empty bay: the class driver refuses, but a driver that answers with the invalid tag
+    // says the same.
+    if (tag == kInvalidTag) return std::nullopt;
     return tag;
   }
 
@@ -118,17 +124,21 @@ class BatteryClassDevice final : public BatteryDevice {
 
 class BatteryClassDriver final : public BatteryDriver {
  public:
-  std::string FirstBatteryPath() override {
+  std::vector<std::string> BatteryPaths() override {
+    std::vector<std::string> paths;
     const UniqueDeviceInfoSet set = PresentBatteryInterfaces();
-    if (!set) return {};
+    if (!set) return paths;
     SP_DEVICE_INTERFACE_DATA battery_interface{};
     battery_interface.cbSize = sizeof battery_interface;
-    // Only the first battery is ever looked at.
-    if (!SetupDiEnumDeviceInterfaces(set.Get(), nullptr, &GUID_DEVICE_BATTERY, 0,
-                                     &battery_interface)) {
-      return {};
+    // The enumeration ends with ERROR_NO_MORE_ITEMS; any other failure ends it as well.
+    for (DWORD index = 0; SetupDiEnumDeviceInterfaces(set.Get(), nullptr, &GUID_DEVICE_BATTERY,
+                                                      index, &battery_interface);
+         ++index) {
+      // An interface whose path cannot be read is passed over: the next may be the battery.
+      std::string path = InterfacePath(set.Get(), battery_interface);
+      if (!path.empty()) paths.push_back(std::move(path));
     }
-    return InterfacePath(set.Get(), battery_interface);
+    return paths;
   }
 
   std::unique_ptr<BatteryDevice> Open(const std::string& path) override {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "battery/battery_queries.h"
 
+#include <vector>
+
 #include "battery/capacity_text.h"
 
 namespace cellwarden::battery {
@@ -11,31 +13,35 @@ struct TaggedDevice {
   uint32_t tag = 0;
 };
 
-// The common start of both readers: find, open and tag, each afresh. On a stop `failure` says
-// where; the handle closes with the returned device.
+// The common start of both readers: the first battery, in the system's order, that opens and
+// answers its tag, looked for afresh at each call, so that an empty bay ahead of a battery does
+// not hide it and a battery put into that bay later is taken at the next call. When none answers,
+// `failure` says the furthest step any got to: an empty bay beside one that does not open is a
+// battery that did not answer. The handle closes with the returned device.
 std::optional<TaggedDevice> OpenAndTag(BatteryDriver& driver, ReadingFailure& failure) {
-  std::string path;
-  FindBatteryPath(driver, path);
-  if (path.empty()) {
-    failure = ReadingFailure::kNoBattery;
-    return std::nullopt;
-  }
-  std::unique_ptr<BatteryDevice> device = driver.Open(path);
-  if (!device) {
-    failure = ReadingFailure::kNotOpened;
-    return std::nullopt;
-  }
-  const std::optional<uint32_t> tag = device->QueryTag();
-  if (!tag) {
+  failure = ReadingFailure::kNoBattery;
+  for (const std::string& path : driver.BatteryPaths()) {
+    std::unique_ptr<BatteryDevice> device = driver.Open(path);
+    if (!device) {
+      if (failure == ReadingFailure::kNoBattery) failure = ReadingFailure::kNotOpened;
+      continue;
+    }
+    const std::optional<uint32_t> tag = device->QueryTag();
+    if (tag) {
+      failure = ReadingFailure::kNone;
+      return TaggedDevice{std::move(device), *tag};
+    }
     failure = ReadingFailure::kNotTagged;
-    return std::nullopt;
   }
-  return TaggedDevice{std::move(device), *tag};
+  return std::nullopt;
 }
 
 }  // namespace
 
-void FindBatteryPath(BatteryDriver& driver, std::string& path) { path = driver.FirstBatteryPath(); }
+void FindBatteryPath(BatteryDriver& driver, std::string& path) {
+  const std::vector<std::string> paths = driver.BatteryPaths();
+  path = paths.empty() ? std::string() : paths.front();
+}
 
 VoltageReading ReadVoltageText(BatteryDriver& driver, std::string& voltage_text) {
   VoltageReading reading;

@@ -7,7 +7,9 @@
 
 namespace cellwarden::battery {
 
-// Sets `path` to the device path of the first present battery, or to the empty text.
+// Sets `path` to the device path of the first present battery, or to the empty text. The two
+// readers below read the first battery, in the system's order, that opens and answers its tag,
+// which need not be this one: on Windows a path names a bay, which may be empty.
 void FindBatteryPath(BatteryDriver& driver, std::string& path);
 
 // The step at which a reading failed.

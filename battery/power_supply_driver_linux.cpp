@@ -63,18 +63,19 @@ class PowerSupplyDevice final : public BatteryDevice {
 
 PowerSupplyDriver::PowerSupplyDriver(std::string root) : root_(std::move(root)) {}
 
-std::string PowerSupplyDriver::FirstBatteryPath() {
+std::vector<std::string> PowerSupplyDriver::BatteryPaths() {
+  std::vector<std::string> paths;
   const UniqueFd root = OpenDirectory(root_);
-  if (!root.Valid()) return {};
+  if (!root.Valid()) return paths;
   std::vector<std::string> names = EntryNames(root.Get());
   std::sort(names.begin(), names.end(), NaturalNameLess);
   for (const std::string& name : names) {
     const UniqueFd supply = OpenDirectoryAt(root.Get(), name);
     if (supply.Valid() && IsSystemBattery(AttributesOf(supply.Get()))) {
-      return (std::filesystem::path(root_) / name).string();
+      paths.push_back((std::filesystem::path(root_) / name).string());
     }
   }
-  return {};
+  return paths;
 }
 
 std::unique_ptr<BatteryDevice> PowerSupplyDriver::Open(const std::string& path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "battery/battery_driver.h"
 
@@ -21,8 +22,8 @@ class PowerSupplyDriver final : public BatteryDriver {
  public:
   explicit PowerSupplyDriver(std::string root);
 
-  // The first system battery in natural name order (BAT2 before BAT10).
-  std::string FirstBatteryPath() override;
+  // The system batteries in natural name order (BAT2 before BAT10).
+  std::vector<std::string> BatteryPaths() override;
   std::unique_ptr<BatteryDevice> Open(const std::string& path) override;
 
  private:

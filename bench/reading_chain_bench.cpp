@@ -54,11 +54,11 @@ void PlainRead(benchmark::State& state) {
 BENCHMARK(PlainRead);
 
 // The parts of the chain, to tell where its time goes.
-void FirstBatteryPath(benchmark::State& state) {
+void BatteryPaths(benchmark::State& state) {
   battery::PowerSupplyDriver driver(Fixture().Root().string());
-  for (auto _ : state) benchmark::DoNotOptimize(driver.FirstBatteryPath());
+  for (auto _ : state) benchmark::DoNotOptimize(driver.BatteryPaths());
 }
-BENCHMARK(FirstBatteryPath);
+BENCHMARK(BatteryPaths);
 
 void ReadOneAttribute(benchmark::State& state) {
   const UniqueFd battery = battery::OpenDirectory((Fixture().Root() / "BAT0").string());

@@ -341,7 +341,7 @@ def table(times, processes, windows, scratch_kind, seconds):
     chain, plain = times["ReadingChain"], times["PlainRead"]
     rows.append(("reading chain, µs CPU per reading", f"{chain:.1f}", f"{plain:.1f}",
                  f"{chain / plain:.1f}×", "≤ 3×", verdict(chain / plain <= TARGETS["chain_ratio"])))
-    rows.append(("  of which enumeration", f"{times['FirstBatteryPath']:.1f}", "", "", "", ""))
+    rows.append(("  of which enumeration", f"{times['BatteryPaths']:.1f}", "", "", "", ""))
     rows.append(("  one attribute read (open, read, close)", f"{times['ReadOneAttribute']:.1f}",
                  "", "", "", ""))
     rows.append(("timed pause of 0 ms off the UI thread, µs", f"{times['TimedPause']:.1f}",

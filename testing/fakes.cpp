@@ -20,7 +20,7 @@ std::vector<std::string> CallLog::Calls() const {
 
 class FakeBatteryDriver::Device final : public battery::BatteryDevice {
  public:
-  explicit Device(FakeBatteryDriver& driver) : driver_(driver) {}
+  Device(FakeBatteryDriver& driver, size_t bay) : driver_(driver), bay_(bay) {}
   ~Device() override {
     std::lock_guard lock(driver_.mutex_);
     --driver_.open_handles_;
@@ -28,20 +28,20 @@ class FakeBatteryDriver::Device final : public battery::BatteryDevice {
 
   std::optional<uint32_t> QueryTag() override {
     std::lock_guard lock(driver_.mutex_);
-    if (!driver_.battery_.present || !driver_.battery_.tags) return std::nullopt;
-    return driver_.battery_.tag;
+    const FakeBattery& battery = Battery();
+    if (!battery.present || !battery.tags) return std::nullopt;
+    return battery.tag;
   }
 
   std::optional<battery::BatteryStatus> QueryStatus(uint32_t tag) override {
     std::lock_guard lock(driver_.mutex_);
+    FakeBattery& battery = Battery();
     ++driver_.status_queries_;
-    if (driver_.battery_.during_status_query) {
-      driver_.battery_.during_status_query(driver_.status_queries_);
-    }
-    if (driver_.battery_.status_query_throws) throw std::runtime_error("status query failed");
-    auto& voltages = driver_.battery_.voltages;
-    auto& power_sources = driver_.battery_.power_sources;
-    if (!driver_.battery_.present || tag != driver_.battery_.tag || voltages.empty()) {
+    if (battery.during_status_query) battery.during_status_query(driver_.status_queries_);
+    if (battery.status_query_throws) throw std::runtime_error("status query failed");
+    auto& voltages = battery.voltages;
+    auto& power_sources = battery.power_sources;
+    if (!battery.present || !battery.tags || tag != battery.tag || voltages.empty()) {
       return std::nullopt;
     }
     const std::optional<uint32_t> voltage = voltages.front();
@@ -55,31 +55,58 @@ class FakeBatteryDriver::Device final : public battery::BatteryDevice {
 
   std::optional<battery::BatteryInformation> QueryInformation(uint32_t tag) override {
     std::lock_guard lock(driver_.mutex_);
-    if (!driver_.battery_.present || tag != driver_.battery_.tag) return std::nullopt;
-    return driver_.battery_.information;
+    const FakeBattery& battery = Battery();
+    if (!battery.present || !battery.tags || tag != battery.tag) return std::nullopt;
+    return battery.information;
   }
 
  private:
+  FakeBattery& Battery() { return driver_.bays_[bay_]; }
+
   FakeBatteryDriver& driver_;
+  const size_t bay_;
 };
 
-FakeBatteryDriver::FakeBatteryDriver(FakeBattery battery) : battery_(std::move(battery)) {}
+namespace {
+
+constexpr const char* kFakePathPrefix = "\\\\?\\fake#battery#";
+
+}  // namespace
+
+FakeBatteryDriver::FakeBatteryDriver(FakeBattery battery) { bays_.push_back(std::move(battery)); }
+
+FakeBatteryDriver::FakeBatteryDriver(std::vector<FakeBattery> bays) : bays_(std::move(bays)) {}
 
 void FakeBatteryDriver::Change(const std::function<void(FakeBattery&)>& change) {
-  std::lock_guard lock(mutex_);
-  change(battery_);
+  Change(0, change);
 }
 
-std::string FakeBatteryDriver::FirstBatteryPath() {
+void FakeBatteryDriver::Change(size_t bay, const std::function<void(FakeBattery&)>& change) {
   std::lock_guard lock(mutex_);
-  return battery_.present ? "\\\\?\\fake#battery#0" : "";
+  change(bays_.at(bay));
 }
 
-std::unique_ptr<battery::BatteryDevice> FakeBatteryDriver::Open(const std::string&) {
+std::vector<std::string> FakeBatteryDriver::BatteryPaths() {
   std::lock_guard lock(mutex_);
-  if (!battery_.present || !battery_.opens) return nullptr;
+  std::vector<std::string> paths;
+  for (size_t bay = 0; bay < bays_.size(); ++bay) {
+    if (bays_[bay].present) paths.push_back(kFakePathPrefix + std::to_string(bay));
+  }
+  return paths;
+}
+
+std::unique_ptr<battery::BatteryDevice> FakeBatteryDriver::Open(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  const std::string prefix = kFakePathPrefix;
+  if (path.rfind(prefix, 0) != 0) return nullptr;
+  const std::string number = path.substr(prefix.size());
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+    return nullptr;
+  }
+  const size_t bay = std::stoul(number);
+  if (bay >= bays_.size() || !bays_[bay].present || !bays_[bay].opens) return nullptr;
   ++open_handles_;
-  return std::make_unique<Device>(*this);
+  return std::make_unique<Device>(*this, bay);
 }
 
 int FakeBatteryDriver::OpenHandles() const {

@@ -35,9 +35,9 @@ class CallLog {
 };
 
 struct FakeBattery {
-  bool present = true;
+  bool present = true;  // false: no path at all, as a battery the system no longer lists
   bool opens = true;
-  bool tags = true;
+  bool tags = true;  // false: an empty bay, listed and opened but without a tag
   uint32_t tag = 1;
   std::deque<std::optional<uint32_t>> voltages{12000};
   std::deque<battery::PowerSource> power_sources{battery::PowerSource::kBattery};
@@ -49,26 +49,29 @@ struct FakeBattery {
       battery::BatteryInformation{41340, 48000};
 };
 
-// A battery driver that answers from a script. Each status query takes the next voltage and the
-// next power source of their scripts; the last one of each repeats when its script runs out.
-// nullopt in the voltages is a refused query.
+// A battery driver that answers from a script, for one battery or several bays in the system's
+// order. Each status query takes the next voltage and the next power source of its battery's
+// scripts; the last one of each repeats when its script runs out. nullopt in the voltages is a
+// refused query.
 class FakeBatteryDriver final : public battery::BatteryDriver {
  public:
   explicit FakeBatteryDriver(FakeBattery battery = {});
+  explicit FakeBatteryDriver(std::vector<FakeBattery> bays);
 
-  // Changes the battery between calls, under the driver's lock.
+  // Changes the battery (of the first bay, or of `bay`) between calls, under the driver's lock.
   void Change(const std::function<void(FakeBattery&)>& change);
+  void Change(size_t bay, const std::function<void(FakeBattery&)>& change);
 
-  std::string FirstBatteryPath() override;
+  std::vector<std::string> BatteryPaths() override;
   std::unique_ptr<battery::BatteryDevice> Open(const std::string& path) override;
 
   int OpenHandles() const;    // handles opened and not yet closed
-  int StatusQueries() const;  // answered or refused
+  int StatusQueries() const;  // answered or refused, of every bay
 
  private:
   class Device;
   mutable std::mutex mutex_;
-  FakeBattery battery_;
+  std::vector<FakeBattery> bays_;
   int open_handles_ = 0;
   int status_queries_ = 0;
 };

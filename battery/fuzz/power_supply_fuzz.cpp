@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "battery/battery_queries.h"
 #include "battery/power_supply_driver_linux.h"
@@ -178,7 +179,9 @@ Readings WriteAttributes(FuzzedDataProvider& input) {
 
 void CheckDriver(const Readings& model) {
   PowerSupplyDriver driver(fixture->root);
-  if (driver.FirstBatteryPath() != fixture->battery) Diverged("the fixture battery is not found");
+  if (driver.BatteryPaths() != std::vector<std::string>{fixture->battery}) {
+    Diverged("the fixture battery is not found");
+  }
   const auto device = driver.Open(fixture->battery);
   if (!device) Diverged("the fixture battery does not open");
   const std::optional<uint32_t> tag = device->QueryTag();

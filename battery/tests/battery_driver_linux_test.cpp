@@ -329,8 +329,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct ChoiceCase {
   const char* name;
   std::vector<std::pair<std::string, Attributes>> supplies;
-  std::string first;           // empty: no battery
-  const char* root = nullptr;  // a class directory elsewhere than the tree's
+  std::vector<std::string> batteries;  // in the order they are tried; none: no battery
+  const char* root = nullptr;          // a class directory elsewhere than the tree's
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
@@ -343,8 +343,11 @@ TEST_P(FirstBatteryTest, IsThePresentSystemBatteryFirstInNaturalNameOrder) {
   for (const auto& [name, attributes] : c.supplies) tree.Add(name, attributes);
   PowerSupplyDriver driver(c.root != nullptr ? c.root : tree.Root());
 
-  EXPECT_EQ(FirstBattery(driver), c.first.empty() ? "" : tree.Path(c.first));
-  if (c.first.empty()) {
+  std::vector<std::string> paths;
+  for (const std::string& name : c.batteries) paths.push_back(tree.Path(name));
+  EXPECT_EQ(driver.BatteryPaths(), paths);
+  EXPECT_EQ(FirstBattery(driver), paths.empty() ? "" : paths.front());
+  if (paths.empty()) {
     EXPECT_EQ(VoltageText(driver, "12000"), "12000");
     EXPECT_EQ(CapacityText(driver, "n/A"), "n/A");
   }
@@ -353,17 +356,19 @@ TEST_P(FirstBatteryTest, IsThePresentSystemBatteryFirstInNaturalNameOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FirstBatteryTest,
     ::testing::Values(
-        ChoiceCase{"AC adapter alone", {{"AC", kAcAdapter}}, ""}, ChoiceCase{"empty class", {}, ""},
+        ChoiceCase{"AC adapter alone", {{"AC", kAcAdapter}}, {}}, ChoiceCase{"empty class", {}, {}},
         ChoiceCase{
             "mouse battery listed first",
             {{"hid-00:1f:20:aa:bb:cc-battery", kMouseBattery}, {"sbs-5-000b", kLaptopBattery}},
-            "sbs-5-000b"},
-        ChoiceCase{"mouse battery alone", {{"hid-00:1f:20:aa:bb:cc-battery", kMouseBattery}}, ""},
+            {"sbs-5-000b"}},
+        ChoiceCase{"mouse battery alone", {{"hid-00:1f:20:aa:bb:cc-battery", kMouseBattery}}, {}},
         ChoiceCase{"absent battery in the first slot",
                    {{"BAT0", With(kLaptopBattery, {{"present", "0"}})}, {"BAT1", kLaptopBattery}},
-                   "BAT1"},
-        ChoiceCase{"natural order", {{"BAT10", kLaptopBattery}, {"BAT2", kLaptopBattery}}, "BAT2"},
-        ChoiceCase{"no class directory", {}, "", "/nonexistent/power_supply"}));
+                   {"BAT1"}},
+        ChoiceCase{"natural order",
+                   {{"BAT10", kLaptopBattery}, {"AC", kAcAdapter}, {"BAT2", kLaptopBattery}},
+                   {"BAT2", "BAT10"}},
+        ChoiceCase{"no class directory", {}, {}, "/nonexistent/power_supply"}));
 
 TEST(PowerSupplyDriverTest, ABatteryRemovedBetweenReadingsLeavesTheLastTexts) {
   PowerSupplyTree tree;
@@ -386,7 +391,7 @@ TEST(PowerSupplyDriverTest, AnOpenBatteryAnswersWhileItIsThereUnderItsOwnTag) {
   PowerSupplyTree tree;
   tree.Add("BAT0", kLaptopBattery);
   PowerSupplyDriver driver(tree.Root());
-  const std::string path = driver.FirstBatteryPath();
+  const std::string path = driver.BatteryPaths().at(0);
   std::unique_ptr<BatteryDevice> device = driver.Open(path);
   ASSERT_NE(device, nullptr);
   const std::optional<uint32_t> tag = device->QueryTag();

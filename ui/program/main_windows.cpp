@@ -76,6 +76,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   TForm1 form({monitors, *services.pauser, dialogs, tray});
   Win32FormWindow window(form, large_icon.Get(), small_icon.Get(), *services.regional);
   dialogs.SetOwner(window.Handle());
+  // A logoff may end the process before the message loop does.
+  window.AtSessionEnd([&services] { FinishAlarmSounds(services); });
   tray.SetMainWindow(window.Handle());
   form.FormCreate(ProcessArguments());
   tray.SetTrayIcon(form.TrayIcon());

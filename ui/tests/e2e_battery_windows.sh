@@ -102,6 +102,18 @@ battery_present() { [[ -n $(battery list) ]]; }
 first_battery() { battery list | awk 'NR == 1 {print $1}'; }
 # set_battery NAME=VALUE...: changes the first battery at once; the driver reads it at every query.
 set_battery() { battery set "$(first_battery)" "$@" >/dev/null || fail "cannot set $*"; }
+# set_bay N NAME=VALUE...: the same for the N-th battery of the enumeration; Tag=0 empties it.
+set_bay() {
+  local instance
+  instance=$(battery list | awk -v n="$1" 'NR == n {print $1}')
+  [[ -n $instance ]] || fail "no battery $1"
+  shift
+  battery set "$instance" "$@" >/dev/null || fail "cannot set $*"
+}
+install_battery() {
+  battery install "$(winepath -w "$(dirname "$battery_tool")/test_battery.inf")" >/dev/null ||
+    fail "the battery cannot be put in"
+}
 
 # A copy of the program beside one of the stand-in libraries, and the override that makes Wine
 # load it rather than its own.
@@ -191,6 +203,67 @@ check_readings() {
   shows current 9299 || fail "the alarm's reading is not shown"
   # Four digits after five: the label shrank, and no digit of the longer text stays.
   check_drawn_whole
+  close_program
+}
+
+# Two bays, the first empty: the battery in the second is read and guarded; a battery put into
+# the first bay is read from the next reading on, and the second again once the first is empty.
+check_two_bays() {
+  install_battery
+  [[ $(battery list | grep -c .) == 2 ]] || fail "not two batteries: $(battery list)"
+  set_bay 1 Tag=0
+  set_bay 2 Voltage=12100 FullChargedCapacity=40000 DesignedCapacity=60000
+  start_in "$workdir/run" "$program" 9300 0 0 0 0
+  within 10 shows current 12100 || fail "the battery in the second bay is not read"
+  shows label5 '40000 mWh - 66.67%' || fail "Label5 does not show the second battery's capacity"
+
+  echo "a battery put into the first bay is read at the next reading"
+  set_bay 1 Tag=2 Voltage=11800
+  within 8 shows current 11800 || fail "the battery put into the first bay is not read"
+
+  echo "the first bay empty again: the second battery's drop raises the alarm"
+  set_bay 1 Tag=0
+  within 8 shows current 12100 || fail "the second battery is not read again"
+  set_bay 2 Voltage=9000
+  within 8 shows button2 'start monitoring' || fail "no alarm from the second battery"
+  shows current 9000 || fail "the alarm's reading is not shown"
+  close_program
+}
+
+# The battery taken away while monitoring, by its device removed and by an empty bay: within 40 s
+# of the last reading the window says so, in a box that does not wait and with "n/a" in place of
+# the old voltage; the next reading below the threshold raises the alarm at once.
+battery_unreadable_box() { box_says "the battery's voltage cannot be read: no alarm can come until it can"; }
+check_battery_removed() {
+  set_battery Voltage=12345
+  start_in "$workdir/run" "$program" 9300 0 0 0 0
+  within 10 shows current 12345 || fail "the first reading is not shown"
+  # A reading seen just now: the time since the last one starts about here.
+  set_battery Voltage=12300
+  within 8 shows current 12300 || fail "12300 mV not shown within one period"
+  battery remove >/dev/null || fail "the battery cannot be removed"
+  local removed=$SECONDS
+  within 40 battery_unreadable_box || fail "no box within 40 s of the last reading"
+  echo "told $((SECONDS - removed)) s after the removal"
+  shows current n/a || fail "the voltage label shows '$(current)', not n/a"
+  program_ended && fail "the program ended without its battery"
+  close_box
+  install_battery
+  set_battery Voltage=11900
+  within 8 shows current 11900 || fail "the battery put back is not read"
+
+  echo "the bay emptied (Tag 0) is told as well"
+  set_battery Voltage=11800
+  within 8 shows current 11800 || fail "11800 mV not shown within one period"
+  set_battery Tag=0
+  removed=$SECONDS
+  within 40 battery_unreadable_box || fail "no box within 40 s of the last reading in an empty bay"
+  echo "told $((SECONDS - removed)) s after the bay was emptied"
+  shows current n/a || fail "the voltage label shows '$(current)', not n/a"
+  close_box
+  set_battery Tag=1 Voltage=9000
+  within 8 shows button2 'start monitoring' || fail "no alarm at the first reading after the outage"
+  shows current 9000 || fail "the alarm's reading is not shown"
   close_program
 }
 
@@ -660,7 +733,7 @@ check_no_answer() {
 }
 
 case $check in
-  readings | late_battery | label5 | log | alarm | refused_threshold | hibernation | \
+  readings | late_battery | two_bays | battery_removed | label5 | log | alarm | refused_threshold | hibernation | \
     external_power | window | later_start | no_answer)
     "check_$check"
     ;;

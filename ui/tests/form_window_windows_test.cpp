@@ -4,12 +4,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "alarm/deadline_runner.h"
 #include "ui/form/form_layout.h"
 #include "ui/tests/form_fakes.h"
 #include "ui/tests/run_texts.h"
@@ -152,6 +157,34 @@ TEST_F(Win32FormWindowTest, MinimisingGoesToTheTrayAndTheEndRemovesTheIcon) {
   EXPECT_THAT(world_.calls->Calls(), Contains("RemoveIcon"));
   MSG quit;
   PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the end of the run it announces
+}
+
+// The program's last step runs when the session does end, and the window answers only once it
+// is done, since the system may end the process then: here a loud beep still putting the volume
+// back on the sound runner, as the program hands the window its finish. Neither the question
+// before it nor a logoff that another program refused runs it: the guard goes on, its later alarm
+// sounds with it.
+TEST_F(Win32FormWindowTest, TheEndOfTheSessionWaitsForTheBeepUnderWayBeforeItIsAnswered) {
+  const std::shared_ptr<alarm::DeadlineRunner> sound_runner = alarm::DeadlineRunner::Create();
+  int finishes = 0;
+  window_->AtSessionEnd([&] {
+    ++finishes;
+    sound_runner->FinishWithin(std::chrono::seconds(3));
+  });
+  const LPARAM logoff = static_cast<LPARAM>(static_cast<LONG>(ENDSESSION_LOGOFF));
+  EXPECT_EQ(SendMessageA(window_->Handle(), WM_QUERYENDSESSION, 0, logoff), TRUE);
+  SendMessageA(window_->Handle(), WM_ENDSESSION, FALSE, logoff);
+  EXPECT_EQ(finishes, 0);
+
+  auto put_back = std::make_shared<std::atomic<bool>>(false);
+  // Left to run on its own, as an alarm that overran its caller's patience.
+  sound_runner->RunWithin(std::chrono::milliseconds(0), [put_back] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    put_back->store(true);
+  });
+  SendMessageA(window_->Handle(), WM_ENDSESSION, TRUE, logoff);
+  EXPECT_EQ(finishes, 1);
+  EXPECT_TRUE(put_back->load()) << "the window let the session end during the beep";
 }
 
 // The character height of a control's font.

@@ -284,8 +284,11 @@ LRESULT Win32FormWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM
       ChangeDpi(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
       return 0;
     case WM_ENDSESSION:
+      // Only when the session does end: a logoff that another program refused goes on guarding,
+      // and its later alarms still sound.
       if (wparam != FALSE) {
         if (CoolTrayIcon* tray_icon = TrayIcon()) tray_icon->WindowDestroyed();
+        if (at_session_end_) at_session_end_();
       }
       return 0;
     case WM_DESTROY:

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "monitor/base/regional_settings.h"
@@ -37,6 +39,11 @@ class Win32FormWindow {
 
   // The first showing at start-up, as the program's show command asks.
   void ShowAtStartUp(StartUpShow show);
+
+  // Runs `finish` when the session ends (WM_ENDSESSION), before the window lets it end: the
+  // system may end the process as soon as the message is answered, so what the program does at
+  // its end after the message loop (a beep putting the user's volume back) must be done here too.
+  void AtSessionEnd(std::function<void()> finish) { at_session_end_ = std::move(finish); }
 
  private:
   struct ControlView {
@@ -71,6 +78,7 @@ class Win32FormWindow {
   UniqueWindow window_;
   std::vector<ControlView> controls_;
   HWND focused_ = nullptr;
+  std::function<void()> at_session_end_;
 };
 
 }  // namespace cellwarden::ui

@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A new battery in the slot: the tag is asked for anew at every call.
         DriverCase{
             "ExchangedBattery", {{"Tag", 7}, {"Voltage", 12345}}, "12345", "41340 mWh - 86.12%"},
-        // An empty slot answers tag 0, and a query under that tag is refused.
-        DriverCase{"EmptySlot", {{"Tag", 0}}, "11873", "n/A"},
+        // An empty slot answers tag 0, the invalid tag: no battery answers, as when it refuses.
+        DriverCase{"EmptySlot", {{"Tag", 0}}, "11873", "before"},
         DriverCase{"TagRefused", {{"FailTag", kStatusNoSuchDevice}}, "11873", "before"},
         DriverCase{
             "StatusRefused", {{"FailStatus", kStatusUnsuccessful}}, "11873", "41340 mWh - 86.12%"},
@@ -185,17 +185,17 @@ TEST_F(TestBatteryTest, CapacitiesThatCannotBeReadRaiseTheirErrorsAndLeaveTheTex
   EXPECT_EQ(text, "before");
 }
 
-TEST_F(TestBatteryTest, OfTwoBatteriesOnlyTheFirstTheEnumerationGivesIsRead) {
+TEST_F(TestBatteryTest, OfTwoBaysTheFirstWhoseBatteryAnswersItsTagIsRead) {
   std::string error;
   const std::string second = wine_battery::Install(InfPath(), error);
   ASSERT_FALSE(second.empty()) << error;
   const auto batteries = wine_battery::PresentBatteries();
   ASSERT_EQ(batteries.size(), 2u);
-  // Whichever the enumeration puts first, the other one must not be read.
-  Set(batteries[0].instance_id,
-      {{"Voltage", 11111}, {"FullChargedCapacity", 40000}, {"DesignedCapacity", 60000}});
-  Set(batteries[1].instance_id,
-      {{"Voltage", 12222}, {"FullChargedCapacity", 51000}, {"DesignedCapacity", 48000}});
+  // By the enumeration's order, whichever device that puts first.
+  const std::string& first = batteries[0].instance_id;
+  const std::string& next = batteries[1].instance_id;
+  Set(first, {{"Voltage", 11111}, {"FullChargedCapacity", 40000}, {"DesignedCapacity", 60000}});
+  Set(next, {{"Voltage", 12222}, {"FullChargedCapacity", 51000}, {"DesignedCapacity", 48000}});
 
   std::string path;
   FindBatteryPath(*driver_, path);
@@ -203,9 +203,21 @@ TEST_F(TestBatteryTest, OfTwoBatteriesOnlyTheFirstTheEnumerationGivesIsRead) {
   EXPECT_EQ(ReadVoltage(""), "11111");
   EXPECT_EQ(ReadCapacity("", "n/A"), "40000 mWh - 66.67%");
 
-  // A first battery that stops answering is not replaced by the second.
-  Set(batteries[0].instance_id, {{"FailStatus", kStatusUnsuccessful}});
-  EXPECT_EQ(ReadVoltage("11111"), "11111");
+  // A first battery that answers its tag but not its status is not replaced by the second.
+  Set(first, {{"FailStatus", kStatusUnsuccessful}});
+  EXPECT_EQ(ReadVoltage("11873"), "11873");
+  Set(first, {{"FailStatus", 0}});
+
+  // The first bay empty, by the invalid tag or by a refused tag query: the second is read.
+  Set(first, {{"Tag", 0}});
+  EXPECT_EQ(ReadVoltage(""), "12222");
+  EXPECT_EQ(ReadCapacity("", "n/A"), "51000 mWh - 106.25%");
+  Set(first, {{"Tag", 1}, {"FailTag", kStatusNoSuchDevice}});
+  EXPECT_EQ(ReadVoltage(""), "12222");
+
+  // A battery put into the first bay is read at the next call.
+  Set(first, {{"Tag", 5}, {"FailTag", 0}, {"Voltage", 11500}});
+  EXPECT_EQ(ReadVoltage(""), "11500");
 }
 
 TEST_F(TestBatteryTest, ABatteryRemovedIsNotFoundAndOneAddedIsReadAtTheNextCall) {

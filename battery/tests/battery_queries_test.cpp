@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+// Which battery the two readers read when the system lists more than one: the first, in the
+// system's order, that opens and answers its tag, chosen afresh at each call.
+#include "battery/battery_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/fakes.h"
+
+namespace cellwarden::battery {
+namespace {
+
+using testing::FakeBattery;
+using testing::FakeBatteryDriver;
+
+FakeBattery Reading(uint32_t voltage, BatteryInformation information = {41340, 48000}) {
+  FakeBattery battery;
+  battery.voltages = {voltage};
+  battery.information = information;
+  return battery;
+}
+FakeBattery EmptyBay() {
+  FakeBattery bay = Reading(11111);
+  bay.tags = false;
+  return bay;
+}
+FakeBattery Unopenable() {
+  FakeBattery bay = Reading(11111);
+  bay.opens = false;
+  return bay;
+}
+FakeBattery Unlisted() {
+  FakeBattery bay = Reading(11111);
+  bay.present = false;
+  return bay;
+}
+
+std::string VoltageText(FakeBatteryDriver& driver, std::string text = "12000") {
+  ReadVoltageText(driver, text);
+  return text;
+}
+std::string CapacityText(FakeBatteryDriver& driver, std::string text = "before") {
+  ReadCapacityText(driver, text, "n/A", '.');
+  return text;
+}
+
+struct BaysCase {
+  const char* name;
+  std::vector<FakeBattery> bays;
+  const char* voltage_text;   // read over "12000"
+  const char* capacity_text;  // read over "before", with the label showing "n/A"
+  ReadingFailure failure = ReadingFailure::kNone;
+};
+
+void PrintTo(const BaysCase& c, std::ostream* out) { *out << c.name; }
+
+class BaysTest : public ::testing::TestWithParam<BaysCase> {};
+
+TEST_P(BaysTest, TheFirstBatteryThatAnswersItsTagIsRead) {
+  FakeBatteryDriver driver(GetParam().bays);
+  std::string text = "12000";
+  EXPECT_EQ(ReadVoltageText(driver, text).failure, GetParam().failure);
+  EXPECT_EQ(text, GetParam().voltage_text);
+  EXPECT_EQ(CapacityText(driver), GetParam().capacity_text);
+  EXPECT_EQ(driver.OpenHandles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BaysTest,
+    ::testing::Values(BaysCase{"two batteries",
+                               {Reading(9000, {40000, 60000}), Reading(12222)},
+                               "9000",
+                               "40000 mWh - 66.67%"},
+                      BaysCase{"empty first bay",
+                               {EmptyBay(), Reading(9000, {40000, 60000})},
+                               "9000",
+                               "40000 mWh - 66.67%"},
+                      BaysCase{"first bay that does not open",
+                               {Unopenable(), Reading(9000)},
+                               "9000",
+                               "41340 mWh - 86.12%"},
+                      BaysCase{"first battery no longer listed",
+                               {Unlisted(), Reading(9000)},
+                               "9000",
+                               "41340 mWh - 86.12%"},
+                      BaysCase{"empty bays ahead and behind",
+                               {EmptyBay(), EmptyBay(), Reading(9000), EmptyBay()},
+                               "9000",
+                               "41340 mWh - 86.12%"},
+                      // With none answering, the failure is the furthest step any bay got to.
+                      BaysCase{"only empty bays",
+                               {EmptyBay(), EmptyBay()},
+                               "12000",
+                               "before",
+                               ReadingFailure::kNotTagged},
+                      BaysCase{"an empty bay behind one that does not open",
+                               {Unopenable(), EmptyBay()},
+                               "12000",
+                               "before",
+                               ReadingFailure::kNotTagged},
+                      BaysCase{"an empty bay ahead of one that does not open",
+                               {EmptyBay(), Unopenable()},
+                               "12000",
+                               "before",
+                               ReadingFailure::kNotTagged},
+                      BaysCase{"no bay opens",
+                               {Unopenable(), Unopenable()},
+                               "12000",
+                               "before",
+                               ReadingFailure::kNotOpened},
+                      BaysCase{"no bay at all", {}, "12000", "before", ReadingFailure::kNoBattery}),
+    [](const auto& param_info) {
+      std::string name = param_info.param.name;
+      for (char& c : name) {
+        if (c == ' ') c = '_';
+      }
+      return name;
+    });
+
+// The battery that answered its tag is the one read: when its own status or information query is
+// refused, the battery behind it does not stand in.
+TEST(BaysTest, ARefusalOfTheBatteryThatAnsweredIsNotFilledFromTheNext) {
+  FakeBattery refusing = Reading(9000);
+  refusing.voltages = {std::nullopt};
+  refusing.information = std::nullopt;
+  FakeBatteryDriver driver({refusing, Reading(12222)});
+  std::string text = "12000";
+  EXPECT_EQ(ReadVoltageText(driver, text).failure, ReadingFailure::kStatusRefused);
+  EXPECT_EQ(text, "12000");
+  EXPECT_EQ(CapacityText(driver), "n/A");
+}
+
+TEST(BaysTest, ABatteryPutIntoTheFirstBayIsReadAtTheNextCallAndOneTakenOutPassesToTheNext) {
+  FakeBatteryDriver driver({EmptyBay(), Reading(10000)});
+  EXPECT_EQ(VoltageText(driver), "10000");
+
+  driver.Change(0, [](FakeBattery& bay) {
+    bay.tags = true;
+    bay.tag = 7;
+    bay.voltages = {12500};
+  });
+  EXPECT_EQ(VoltageText(driver), "12500");
+
+  driver.Change(0, [](FakeBattery& bay) { bay.tags = false; });
+  EXPECT_EQ(VoltageText(driver), "10000");
+}
+
+TEST(BaysTest, TheFirstPathFoundIsTheFirstBayEvenWhenItIsEmpty) {
+  FakeBatteryDriver driver({Unlisted(), EmptyBay(), Reading(9000)});
+  std::string path = "left over";
+  FindBatteryPath(driver, path);
+  EXPECT_EQ(path, driver.BatteryPaths().at(0));
+  EXPECT_EQ(driver.BatteryPaths().size(), 2u);
+
+  FakeBatteryDriver none(std::vector<FakeBattery>{});
+  FindBatteryPath(none, path);
+  EXPECT_EQ(path, "");
+}
+
+}  // namespace
+}  // namespace cellwarden::battery
