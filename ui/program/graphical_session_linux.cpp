@@ -54,9 +54,7 @@ PlatformsToTry PlatformsQtTries(const EnvironmentReader& environment) {
   return platforms;
 }
 
-bool IsSetAndNotEmpty(const std::optional<std::string>& value) {
-  return value && !value->empty();
-}
+bool IsSetAndNotEmpty(const std::optional<std::string>& value) { return value && !value->empty(); }
 
 // As libwayland names it: WAYLAND_DISPLAY (wayland-0 when not set).
 std::string WaylandDisplayName(const EnvironmentReader& environment) {
@@ -95,7 +93,8 @@ std::string ReadAll(int fd) {
   std::string text;
   char buffer[512];
   ::lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof(buffer))) > 0;) text.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof(buffer))) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
   return text;
 }
 

@@ -46,7 +46,8 @@ constexpr const char* kSilent = "does not answer";
 INSTANTIATE_TEST_SUITE_P(
     Table, GraphicalSessionTest,
     ::testing::Values(
-        SessionCase{"nothing set", {}, kSilent, kSilent, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        SessionCase{
+            "nothing set", {}, kSilent, kSilent, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         SessionCase{"X display answers", {{"DISPLAY", ":0"}}, kAnswers, kSilent, std::nullopt},
         SessionCase{"X display without a server",
                     {{"DISPLAY", ":99"}},
@@ -54,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kSilent,
                     "the X display :99 does not answer"},
         // Qt tries Wayland first where a compositor is named, and X after it.
-        SessionCase{"Wayland answers", {{"WAYLAND_DISPLAY", "wayland-1"}}, kSilent, kAnswers,
-                    std::nullopt},
+        SessionCase{
+            "Wayland answers", {{"WAYLAND_DISPLAY", "wayland-1"}}, kSilent, kAnswers, std::nullopt},
         SessionCase{"Wayland gone, X answers",
                     {{"WAYLAND_DISPLAY", "wayland-1"}, {"DISPLAY", ":0"}},
                     kAnswers,
@@ -82,10 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "refused the connection: Authorization required",
                     kSilent,
                     "the X display :0 refused the connection: Authorization required"},
-        SessionCase{"empty DISPLAY", {{"DISPLAY", ""}}, kSilent, kSilent,
+        SessionCase{"empty DISPLAY",
+                    {{"DISPLAY", ""}},
+                    kSilent,
+                    kSilent,
                     "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         // QT_QPA_PLATFORM is Qt's only choice: what it does not name is not tried.
-        SessionCase{"offscreen asked for", {{"QT_QPA_PLATFORM", "offscreen"}}, kSilent, kSilent,
+        SessionCase{"offscreen asked for",
+                    {{"QT_QPA_PLATFORM", "offscreen"}},
+                    kSilent,
+                    kSilent,
                     std::nullopt},
         SessionCase{"offscreen as the fallback",
                     {{"QT_QPA_PLATFORM", "xcb;offscreen"}, {"DISPLAY", ":99"}},
@@ -107,8 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                     kAnswers,
                     kSilent,
                     std::nullopt},
-        SessionCase{"QT_QPA_PLATFORM empty", {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":0"}},
-                    kAnswers, kSilent, std::nullopt}));
+        SessionCase{"QT_QPA_PLATFORM empty",
+                    {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":0"}},
+                    kAnswers,
+                    kSilent,
+                    std::nullopt}));
 
 }  // namespace
 }  // namespace cellwarden::ui
