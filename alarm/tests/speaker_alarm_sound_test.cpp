@@ -104,16 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {kNoDevice},
                     {kNoDevice}},
         // Where there is no sound at all the mixer fails first: the plain beep is the one told.
-        UnheardCase{"no mixer and no device",
-                    true,
-                    NoMixer(),
-                    {kNoDevice},
-                    {kNoDevice}},
-        UnheardCase{"no volume control, plain beep heard",
-                    true,
-                    WithoutVolumeControl(),
-                    {""},
-                    {}},
+        UnheardCase{"no mixer and no device", true, NoMixer(), {kNoDevice}, {kNoDevice}},
+        UnheardCase{"no volume control, plain beep heard", true, WithoutVolumeControl(), {""}, {}},
         // The volume's return fails after a beep that was not heard; the plain beep after it is
         // not heard either: one alarm, one line.
         UnheardCase{"volume not put back, neither beep heard",

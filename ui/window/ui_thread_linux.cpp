@@ -5,6 +5,11 @@
 #include <QMetaObject>
 
 namespace cellwarden::ui {
+namespace {
+
+thread_local bool serving_from_event_loop = false;
+
+}  // namespace
 
 bool QtUiThread::Post(std::function<void()> routine) {
   std::lock_guard lock(mutex_);
@@ -22,7 +27,13 @@ void QtUiThread::Shutdown() {
 }
 
 void QtUiThread::PostServing() {
-  Post([this] { ServeHandOvers(); });
+  Post([this] {
+    serving_from_event_loop = true;
+    ServeHandOvers();
+    serving_from_event_loop = false;
+  });
 }
+
+bool QtUiThread::ServingFromEventLoop() { return serving_from_event_loop; }
 
 }  // namespace cellwarden::ui
