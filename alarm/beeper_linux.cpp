@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "alarm/alsa_errors_linux.h"
 #include "alarm/beeper.h"
 
 namespace cellwarden::alarm {
@@ -54,9 +56,9 @@ int MillisecondsLeft(SteadyClock::time_point end) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Writes every sample, waiting for room as long as `end` allows; false when time ran out or the
-// stream broke.
-bool Write(snd_pcm_t* pcm, const std::vector<int16_t>& samples, SteadyClock::time_point end) {
+// Writes every sample, waiting for room as long as `end` allows; empty when all went, else why not.
+std::string Write(snd_pcm_t* pcm, const std::vector<int16_t>& samples,
+                  SteadyClock::time_point end) {
   size_t done = 0;
   while (done < samples.size()) {
     const snd_pcm_sframes_t n = snd_pcm_writei(pcm, samples.data() + done, samples.size() - done);
@@ -64,13 +66,13 @@ bool Write(snd_pcm_t* pcm, const std::vector<int16_t>& samples, SteadyClock::tim
       done += static_cast<size_t>(n);
     } else if (n == -EAGAIN) {
       const int left = MillisecondsLeft(end);
-      if (left == 0) return false;
+      if (left == 0) return "the sound device took no more of the tone within its time";
       snd_pcm_wait(pcm, std::min(left, kLongestWaitMs));
-    } else if (snd_pcm_recover(pcm, static_cast<int>(n), 1) < 0) {
-      return false;
+    } else if (const int r = snd_pcm_recover(pcm, static_cast<int>(n), 1); r < 0) {
+      return std::string("the sound device broke off the tone (") + snd_strerror(r) + ")";
     }
   }
-  return true;
+  return {};
 }
 
 // Waits until the stream has played what it was given, or until `end`. A blocking drain would
@@ -87,26 +89,45 @@ void AwaitPlayed(snd_pcm_t* pcm, SteadyClock::time_point end) {
   }
 }
 
-// A sine tone on the default PCM. Like the system beep elsewhere, a failure passes silently.
+// A sine tone on the default PCM. Like the system beep elsewhere, a failure does not stop the
+// alarm; it is only told.
 class PcmBeeper final : public Beeper {
  public:
   void Beep(uint32_t frequency_hz, uint32_t duration_ms) override {
+    last_failure_ = Play(frequency_hz, duration_ms);
+  }
+
+  std::string LastFailure() const override { return last_failure_; }
+
+ private:
+  static std::string Play(uint32_t frequency_hz, uint32_t duration_ms) {
     snd_pcm_t* raw = nullptr;
-    if (snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return;
+    if (const int r = snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+        r < 0) {
+      return std::string("no sound device could be opened (") + snd_strerror(r) + ")";
+    }
     const PcmHandle pcm(raw);
-    if (snd_pcm_set_params(raw, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
-                           kLatencyUs) < 0) {
-      return;
+    if (const int r = snd_pcm_set_params(raw, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                                         kRate, 1, kLatencyUs);
+        r < 0) {
+      return std::string("the sound device refused a 48 kHz 16-bit tone (") + snd_strerror(r) + ")";
     }
     const std::vector<int16_t> samples = SineTone(frequency_hz, duration_ms);
     const auto end = SteadyClock::now() + std::chrono::milliseconds(duration_ms) +
                      std::chrono::microseconds(kLatencyUs) + kGrace;
-    if (Write(raw, samples, end)) AwaitPlayed(raw, end);
+    std::string failure = Write(raw, samples, end);
+    if (failure.empty()) AwaitPlayed(raw, end);
+    return failure;
   }
+
+  std::string last_failure_;
 };
 
 }  // namespace
 
-std::unique_ptr<Beeper> Beeper::Create() { return std::make_unique<PcmBeeper>(); }
+std::unique_ptr<Beeper> Beeper::Create() {
+  KeepAlsaErrorsOffStandardError();
+  return std::make_unique<PcmBeeper>();
+}
 
 }  // namespace cellwarden::alarm

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "alarm/alsa_errors_linux.h"
 #include "alarm/mixer.h"
 
 namespace cellwarden::alarm {
@@ -226,6 +227,9 @@ class AlsaMixer final : public Mixer {
 
 }  // namespace
 
-std::unique_ptr<Mixer> Mixer::Create() { return std::make_unique<AlsaMixer>(); }
+std::unique_ptr<Mixer> Mixer::Create() {
+  KeepAlsaErrorsOffStandardError();
+  return std::make_unique<AlsaMixer>();
+}
 
 }  // namespace cellwarden::alarm

@@ -117,7 +117,8 @@ uint32_t BatteryVoltage(const AttributeReader& read) {
 }
 
 bool IsOnlineExternalSupply(const AttributeReader& read) {
-  if (AttributeNumber(read, "online") != uint64_t{1}) return false;
+  const std::optional<uint64_t> online = AttributeNumber(read, "online");
+  if (!online || *online == 0) return false;
   const AttributeText type = read("type");
   if (!type) return false;
   const std::string_view name = WithoutTrailingSpace(*type);

@@ -34,8 +34,10 @@ uint32_t BatteryTag(const AttributeReader& read);
 // on a battery that is fine.
 uint32_t BatteryVoltage(const AttributeReader& read);
 
-// A supply that powers the system from outside now: `online` reads 1 and its type is Mains, USB
-// or UPS. A missing or unreadable attribute, and any other value, say it does not.
+// A supply that powers the system from outside now: `online` reads a number other than 0 and its
+// type is Mains, USB or UPS. The kernel names 1 (a fixed voltage) and 2 (a programmable one, as
+// USB Power Delivery chargers give); only 0 says offline, so a value it may name later counts as
+// online too. A missing or unreadable attribute, or one that is no number, says it does not.
 bool IsOnlineExternalSupply(const AttributeReader& read);
 
 // The battery's `status` reads "Charging", which it can only be from an outside supply.

@@ -42,6 +42,10 @@ std::string AlarmHeldBackLine(const std::string& voltage_text, const MonitorSett
          Threshold(settings) + "; the alarm comes with the first such reading on battery power";
 }
 
+std::string AlarmBeepUnheardLine(const std::string& reason) {
+  return "alarm beep not heard: " + reason;
+}
+
 std::string HibernationLine(bool forced, bool accepted, const std::string& reason) {
   const std::string request = forced ? "forced hibernation request" : "hibernation request";
   if (accepted) return request + " accepted by the system";

@@ -12,6 +12,7 @@ namespace cellwarden {
 std::string MonitorStartedLine(const MonitorSettings& settings);
 std::string AlarmLine(const std::string& voltage_text, const MonitorSettings& settings);
 std::string AlarmHeldBackLine(const std::string& voltage_text, const MonitorSettings& settings);
+std::string AlarmBeepUnheardLine(const std::string& reason);
 std::string HibernationLine(bool forced, bool accepted, const std::string& reason);
 std::string LogStoppedLine(const std::string& reason);
 std::string EndedEarlyLine(const std::string& reason);

@@ -33,7 +33,8 @@ package_of() {
     desktop-file-validate) echo desktop-file-utils ;;
     appstreamcli) echo appstream ;;
     man) echo man-db ;;
-    unshare) echo util-linux ;;
+    unshare | mcookie) echo util-linux ;;
+    xauth) echo xauth ;;
     cpack) echo cmake ;;
     dpkg-deb) echo dpkg ;;
     dpkg-shlibdeps | dpkg-buildflags) echo dpkg-dev ;;

@@ -261,6 +261,15 @@ INSTANTIATE_TEST_SUITE_P(
         Supply("mains online without a type", {{"online", "1"}}, kOnBattery),
         Supply("USB online", {{"type", "USB"}, {"online", "1"}}, kOnExternal),
         Supply("USB offline", {{"type", "USB"}, {"online", "0"}}, kOnBattery),
+        // The kernel's "online, programmable": a USB Power Delivery charger.
+        Supply("USB online programmable", {{"type", "USB"}, {"online", "2"}}, kOnExternal),
+        Supply("mains online programmable", {{"type", "Mains"}, {"online", "2"}}, kOnExternal),
+        // Only 0 says offline: a state the kernel names later still comes from a supply that is
+        // there.
+        Supply("USB online in a state not yet named", {{"type", "USB"}, {"online", "3"}},
+               kOnExternal),
+        Supply("online negative", {{"type", "Mains"}, {"online", "-1"}}, kOnBattery),
+        Supply("online empty", {{"type", "Mains"}, {"online", ""}}, kOnBattery),
         Supply("UPS online", {{"type", "UPS"}, {"online", "1"}}, kOnExternal),
         Supply("wireless charger online", {{"type", "Wireless"}, {"online", "1"}}, kOnBattery),
         Supply("online that is no number", {{"type", "Mains"}, {"online", "yes"}}, kOnBattery),

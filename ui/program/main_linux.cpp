@@ -20,6 +20,7 @@
 #include "ui/form/main_form.h"
 #include "ui/form/usage.h"
 #include "ui/program/frettchen_factory.h"
+#include "ui/program/graphical_session_linux.h"
 #include "ui/program/program_services.h"
 #include "ui/program/quit_on_signals_linux.h"
 #include "ui/program/session_guard_linux.h"
@@ -122,6 +123,12 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   const std::vector<std::string> arguments = ui::ArgumentsFromArgv(argc, argv);
   const std::string title = ui::ApplicationTitle(ProgramFilePath(argv[0]));
+
+  // Qt would abort, with a hint at reinstalling, where no display answers.
+  if (const std::optional<std::string> line = ui::NoGraphicalSessionLine()) {
+    std::cerr << *line << std::endl;
+    return 1;
+  }
 
   // Qt never sees the program's arguments: "-style" or "-platform" are thresholds and options
   // like any other text.

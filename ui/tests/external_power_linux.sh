@@ -1,12 +1,13 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # The Linux program raises no alarm while the laptop is on its charger, and raises it once the
-# charger is gone. Usage: external_power_linux.sh <program>
+# charger is gone. Usage: external_power_linux.sh <program> [<type> <online>]
 #
 # The program runs under icewm on a virtual X server, with a mock logind on a private system bus;
 # its texts are read over the accessibility bus. A worn battery reads below the threshold while a
-# Mains supply is online: the voltage label follows the readings, the monitor goes on guarding
-# and logind is not asked to hibernate. Then the supply goes offline: the alarm and its
+# supply of <type> (Mains unless given) reads <online> (1 unless given; a USB-C charger with a
+# programmable voltage reads 2): the voltage label follows the readings, the monitor goes on
+# guarding and logind is not asked to hibernate. Then the supply goes offline: the alarm and its
 # hibernation request come with the next reading.
 set -Eeuo pipefail
 
@@ -16,6 +17,8 @@ RIG_WRAPPERS=("$TESTS/../../tools/with-mock-logind.sh")
 . "$TESTS/fault_rig_linux.sh"
 [[ ${CELLWARDEN_LOGIND_RIG:-} == dbusmock ]] || skip "no mock logind (tools/with-mock-logind.sh)"
 PROGRAM=$(realpath "$1")
+SUPPLY_TYPE=${2:-Mains}
+ONLINE=${3:-1}
 WORK=$T/work
 LOG=$WORK/vvf.txt
 CHARGER=$T/power_supply/AC
@@ -39,14 +42,14 @@ mkdir -p "$WORK" "$CHARGER"
 make_battery 9000
 # A worn battery that the charger no longer charges.
 set_attribute status "Not charging"
-set_charger type Mains
-set_charger online 1
+set_charger type "$SUPPLY_TYPE"
+set_charger online "$ONLINE"
 
 # The template knows Hibernate only; the program asks with flags.
 mock AddMethod org.freedesktop.login1.Manager HibernateWithFlags t '' '' >/dev/null ||
   fail "cannot add HibernateWithFlags to the mock"
 
-step "on the charger, below the threshold"
+step "on the charger ($SUPPLY_TYPE, online $ONLINE), below the threshold"
 start_program 9300 0 0 1 0
 wait_for "the first reading" shows "voltage|9000"
 set_attribute voltage_now 8900000

@@ -15,12 +15,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <iterator>
 #include <string_view>
+#include <thread>
 
 #include "testing/skip_policy.h"
 #include "ui/tests/form_fakes.h"
 #include "ui/tests/run_texts.h"
+#include "ui/window/ui_thread_linux.h"
 
 namespace cellwarden::ui {
 namespace {
@@ -325,6 +329,66 @@ TEST(FormWindowTest, ControlsAMonitorWritesToArePaintedAsTheyChange) {
     shown.form.FindControl(name)->SetText("12345");
     EXPECT_GE(counter.paints, 1);
   }
+}
+
+// Runs the event loop until nothing is left for it, so that a count starts from a quiet window.
+void Settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A monitor hands each cycle's reading over, changed or not: a label whose text stays is neither
+// painted nor measured again, and a changed one once per hand-over.
+TEST(FormWindowTest, AMonitorsUnchangedTextPaintsNothing) {
+  ShownWindow shown;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+  for (const char* name : {"current", "Label5", "timeleft"}) {
+    SCOPED_TRACE(name);
+    shown.form.FindControl(name)->SetText("12345");
+    Settle();
+    PaintCounter counter;
+    shown.Child(name)->installEventFilter(&counter);
+    shown.form.FindControl(name)->SetText("12345");
+    Settle();
+    EXPECT_EQ(counter.paints, 0);
+  }
+}
+
+// Served by the event loop, a hand-over's changes are painted when it goes back to the loop,
+// all in the same turn: each changed label once.
+TEST(FormWindowTest, AHandOverFromTheEventLoopPaintsEachChangedLabelOnceAfterIt) {
+  ShownWindow shown;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+  Settle();
+  PaintCounter current;
+  PaintCounter timeleft;
+  shown.Child("current")->installEventFilter(&current);
+  shown.Child("timeleft")->installEventFilter(&timeleft);
+  QtUiThread ui;
+  int painted_in_hand_over = -1;
+  std::atomic<bool> returned{false};
+  std::thread monitor([&] {
+    ui.HandOver([&] {
+      shown.form.FindControl("current")->SetText("11999");
+      shown.form.FindControl("timeleft")->SetText("1:02:03");
+      painted_in_hand_over = current.paints + timeleft.paints;
+    });
+    returned = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!returned && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  if (!returned) ui.Shutdown();  // lets the monitor go
+  monitor.join();
+  Settle();
+  ui.Shutdown();
+
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(painted_in_hand_over, 0);
+  EXPECT_EQ(current.paints, 1);
+  EXPECT_EQ(timeleft.paints, 1);
+  EXPECT_EQ(shown.Child<QLabel>("current")->text(), "11999");
+  EXPECT_EQ(shown.Child<QLabel>("timeleft")->text(), "1:02:03");
 }
 
 }  // namespace

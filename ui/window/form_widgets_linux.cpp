@@ -2,14 +2,17 @@
 #include "ui/window/form_widgets_linux.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <map>
+#include <optional>
 #include <type_traits>
 
 #include "ui/form/form_layout.h"
+#include "ui/window/ui_thread_linux.h"
 
 namespace cellwarden::ui {
 namespace {
@@ -23,6 +26,34 @@ void PlaceLabel(QLabel& label, const ControlPlacement& place) {
   const int width = label.sizeHint().width();
   const int left = place.right_aligned ? place.left + place.width - width : place.left;
   label.setGeometry(left, place.top, width, place.height);
+}
+
+// The text with each digit as 0: in a font whose digits share one advance, two texts of the same
+// shape are equally wide, so a reading or an estimate that only changes its digits needs no
+// measuring.
+QString ShapeOf(const QString& text) {
+  QString shape = text;
+  for (QChar& c : shape) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) c = QLatin1Char('0');
+  }
+  return shape;
+}
+
+bool DigitsShareOneAdvance(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int zero = metrics.horizontalAdvance(QLatin1Char('0'));
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    if (metrics.horizontalAdvance(QLatin1Char(digit)) != zero) return false;
+  }
+  return true;
+}
+
+// A change the event loop serves is painted when it goes back to the loop, together with every
+// other change of the same turn. One made where the loop does not run (a wait that serves a
+// monitor's hand-overs) is painted at once, or the window would show an old reading until the
+// wait ends.
+void PaintWhenTheLoopCannot(QWidget& widget) {
+  if (!QtUiThread::ServingFromEventLoop()) widget.repaint();
 }
 
 // Each widget has its font from the start: a label sizes itself in it as soon as its model is
@@ -39,13 +70,22 @@ QWidget* MakeLabel(QWidget& window, Control& model, const ControlPlacement& plac
   auto* label = NewChild<QLabel>(window, font);
   label->setTextFormat(Qt::PlainText);  // a reading is never markup
   label->setAlignment((place.right_aligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-  model.SetListener([label, &model, place] {
-    label->setText(QString::fromStdString(model.Text()));
+  // The control is mirrored at once, so the first call always places the label.
+  model.SetListener([label, &model, place, tabular = DigitsShareOneAdvance(font),
+                     placed_shape = std::optional<QString>()]() mutable {
+    const QString text = QString::fromStdString(model.Text());
+    const bool text_changed = !placed_shape || label->text() != text;
+    if (!text_changed && label->isEnabled() == model.Enabled()) return;  // nothing to show
+    if (text_changed) {
+      label->setText(text);
+      const QString shape = ShapeOf(text);
+      if (!tabular || placed_shape != shape) {
+        PlaceLabel(*label, place);
+        placed_shape = shape;
+      }
+    }
     label->setEnabled(model.Enabled());
-    PlaceLabel(*label, place);
-    // A reading handed over while the UI thread waits in a pause must show now, not when the
-    // event loop runs again.
-    label->repaint();
+    PaintWhenTheLoopCannot(*label);
   });
   return label;
 }
@@ -75,7 +115,7 @@ QWidget* MakeButton(QWidget& window, TForm1& form, Control& model, bool checkabl
     button->setText(QString::fromStdString(model.Text()));
     button->setEnabled(model.Enabled());
     if (checkable) button->setChecked(model.Checked());
-    button->repaint();  // as a label does
+    PaintWhenTheLoopCannot(*button);  // as a label is
   };
   if constexpr (std::is_same_v<Button, QCheckBox>) {
     // A box also changes without a click: a screen reader's toggle action only toggles it. Any

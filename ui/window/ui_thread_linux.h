@@ -19,6 +19,11 @@ class QtUiThread final : public UiThread {
   // Once the event loop has returned.
   void Shutdown() override;
 
+  // On the UI thread: true while the event loop itself serves hand-overs, so that what they
+  // change is painted when it goes back to the loop. False in a wait, which serves hand-overs
+  // without the loop, and outside hand-overs.
+  static bool ServingFromEventLoop();
+
  protected:
   void PostServing() override;
   void StartTimer(std::chrono::milliseconds delay, std::function<void()> routine) override;
