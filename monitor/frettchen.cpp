@@ -84,18 +84,33 @@ Frettchen::Frettchen(const MonitorSettings& settings, const MonitorDisplay& disp
       logging_(settings.log) {}
 
 void Frettchen::FillCapacityLabel() {
-  std::string capacity_text;
-  try {
-    battery::ReadCapacityText(*services_.battery, capacity_text, display_.label5->Text(),
-                              services_.regional->Current()->decimal_separator);
-  } catch (const ConversionError&) {
-    return;  // capacities the text cannot show leave the label as it was; the monitor still guards
-  } catch (const DivisionByZeroError&) {
-    return;
-  } catch (const InvalidFloatOperationError&) {
-    return;
-  }
-  display_.label5->SetText(capacity_text);
+  // Filled on the runner's thread, read here once it has finished.
+  struct Outcome {
+    std::mutex mutex;
+    std::optional<std::string> text;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  const bool finished = services_.capacity_runner->RunWithin(
+      services_.capacity_patience,
+      [outcome, battery = services_.battery, label = display_.label5->Text(),
+       separator = services_.regional->Current()->decimal_separator] {
+        std::string capacity_text;
+        try {
+          battery::ReadCapacityText(*battery, capacity_text, label, separator);
+        } catch (const ConversionError&) {
+          return;  // capacities the text cannot show leave the label as it was; the run guards
+        } catch (const DivisionByZeroError&) {
+          return;
+        } catch (const InvalidFloatOperationError&) {
+          return;
+        }
+        const std::lock_guard lock(outcome->mutex);
+        outcome->text = std::move(capacity_text);
+      });
+  // A read still under way leaves the label as it was; the monitor's readings tell the rest.
+  if (!finished) return;
+  const std::lock_guard lock(outcome->mutex);
+  if (outcome->text) display_.label5->SetText(*outcome->text);
 }
 
 void FinishAlarmSounds(const MonitorServices& services) {

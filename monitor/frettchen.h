@@ -48,6 +48,11 @@ struct MonitorServices {
   std::shared_ptr<alarm::DeadlineRunner> sound_runner = alarm::DeadlineRunner::Create();
   // How long a log line may hold up the cycle before the monitor goes on to its comparison.
   std::chrono::milliseconds log_patience{2000};
+  // Where the capacity is read while a monitor is made on the UI thread, and how long the window
+  // waits for it: a battery that stalls must not freeze the window or keep the monitor from
+  // starting.
+  std::shared_ptr<alarm::DeadlineRunner> capacity_runner = alarm::DeadlineRunner::Create();
+  std::chrono::milliseconds capacity_patience{2000};
 };
 
 // For a program that ends: an alarm sound under way gets the time it has within an alarm to put

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -195,6 +198,66 @@ INSTANTIATE_TEST_SUITE_P(
                    {kStarted, LostLine("a reading of the battery has not returned"),
                     "info battery read again: 11980 mV"}}),
     [](const ::testing::TestParamInfo<OutageCase>& case_info) { return case_info.param.name; });
+
+// A battery whose information query does not return until the test lets it.
+class StallingInformationDriver final : public battery::BatteryDriver {
+ public:
+  explicit StallingInformationDriver(std::shared_ptr<battery::BatteryDriver> inner)
+      : inner_(std::move(inner)), answer_(released_.get_future().share()) {}
+
+  void Release() { released_.set_value(); }
+
+  std::vector<std::string> BatteryPaths() override { return inner_->BatteryPaths(); }
+  std::unique_ptr<battery::BatteryDevice> Open(const std::string& path) override {
+    std::unique_ptr<battery::BatteryDevice> device = inner_->Open(path);
+    if (!device) return nullptr;
+    return std::make_unique<Device>(std::move(device), answer_);
+  }
+
+ private:
+  class Device final : public battery::BatteryDevice {
+   public:
+    Device(std::unique_ptr<battery::BatteryDevice> inner, std::shared_future<void> answer)
+        : inner_(std::move(inner)), answer_(std::move(answer)) {}
+    std::optional<uint32_t> QueryTag() override { return inner_->QueryTag(); }
+    std::optional<battery::BatteryStatus> QueryStatus(uint32_t tag) override {
+      return inner_->QueryStatus(tag);
+    }
+    std::optional<battery::BatteryInformation> QueryInformation(uint32_t tag) override {
+      answer_.wait();
+      return inner_->QueryInformation(tag);
+    }
+
+   private:
+    std::unique_ptr<battery::BatteryDevice> inner_;
+    std::shared_future<void> answer_;
+  };
+
+  std::shared_ptr<battery::BatteryDriver> inner_;
+  std::promise<void> released_;
+  std::shared_future<void> answer_;
+};
+
+// The capacity is read while the window makes the monitor; a battery that stalls there holds
+// the window for the read's patience only, and the monitor starts and guards all the same.
+TEST(FrettchenCapacityTest, ACapacityReadThatHangsLeavesTheLabelAndStartsTheMonitor) {
+  FakeWorld world;
+  auto stalling = std::make_shared<StallingInformationDriver>(world.battery);
+  MonitorServices services = world.Services();
+  services.battery = stalling;
+  services.capacity_patience = std::chrono::milliseconds(10);
+  MonitorSettings settings;
+  settings.threshold_mv = 9300;
+  world.battery->Change([](FakeBattery& b) { b.voltages = {12000, 9000}; });
+
+  auto monitor = Frettchen::Create(settings, world.Display(), services);
+  world.RunUntilEnded(*monitor);
+  stalling->Release();
+
+  EXPECT_EQ(world.label5.Text(), "n/A");
+  EXPECT_THAT(world.current.History(), ElementsAreArray({"12000", "9000"}));
+  EXPECT_THAT(world.button2.History(), ElementsAreArray({"start monitoring"}));
+}
 
 }  // namespace
 }  // namespace cellwarden

@@ -9,7 +9,7 @@
 # alarm can come, the voltage label shows "n/a" and the journal has a warning naming what failed.
 #   removed     voltage_now goes for 35 s; then a reading below the threshold raises the alarm.
 #   hung        every read of the battery's folder hangs (a FUSE file system of the test's own);
-#               the window still answers, and closing it ends the program.
+#               the window still answers, also after "actualize", and closing it ends the program.
 #   no-voltage  a battery with only its energy and capacity, nearly empty, from the start.
 #   no-battery  no battery at all.
 set -Eeuo pipefail
@@ -59,7 +59,8 @@ close_window() {
   local w
   w=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^Cellwarden v' | head -n 1)
   [[ -n $w ]] || fail "the program's window is not to be found"
-  xdotool windowactivate --sync "$w" key alt+F4
+  # As the window's close button does: the window manager asks it to close.
+  icesh -window "$w" close
 }
 
 # expect_told <failure> <since>: the box, "n/a" and the journal's line, within 40 s of <since>
@@ -116,6 +117,11 @@ hung)
   echo read >"$CONTROL"
   since=$(date +%s)
   expect_told "a reading of the battery has not returned" "$since"
+  step "monitoring restarted while the battery hangs"
+  press "push button|OK"
+  press "push button|actualize"
+  # The new monitor's capacity read waits on the same battery, for its deadline only.
+  wait_for "the window to answer after the restart" shows "button|actualize"
   step "the window closes while a read hangs"
   close_window
   within 10 eval '! alive' || fail "the program did not end within 10 s of its window's close"
