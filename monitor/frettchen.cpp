@@ -178,7 +178,7 @@ void Frettchen::Cycle() {
     // The text kept from before is no reading, and a voltage the driver does not know is none
     // either: nothing to show, compare, estimate or log. The monitor keeps reading, so a battery
     // that answers again is guarded at once; the UI thread tells the user when this lasts.
-    services_.pauser->TimedPause(kReadingInterval);
+    PauseUntilTheNextReading();
     return;
   }
   const battery::PowerSource power_source = reading.power_source;
@@ -193,7 +193,7 @@ void Frettchen::Cycle() {
     // monitor's last may be, but it is not this monitor's to log or to raise an alarm on, or one
     // program would hibernate twice.
     ShowOnUi(display_.current, voltage_text_);
-    services_.pauser->TimedPause(kReadingInterval);
+    PauseUntilTheNextReading();
     return;
   }
   if (first_) {
@@ -208,7 +208,7 @@ void Frettchen::Cycle() {
     // on reading, and the first low reading on battery power raises the alarm.
     if (*voltage < settings_.threshold_mv) NoteAlarmHeldBack();
     ShowReading();
-    services_.pauser->TimedPause(kReadingInterval);
+    PauseUntilTheNextReading();
   }
 }
 
@@ -327,22 +327,41 @@ void Frettchen::SoundAlarm() {
 }
 
 void Frettchen::ShowOnUi(TextControl* control, const std::string& text) {
-  // The routine takes only `this`, so that making it allocates nothing, however long the run;
-  // the UI thread reads what it is to show while this thread waits for it.
+  Hand(control, text);
+  services_.ui->HandOver([this] { ShowHanded(); });
+}
+
+void Frettchen::StartShowing(TextControl* control, const std::string& text) {
+  Hand(control, text);
+  services_.ui->StartHandOver(reading_hand_over_, [this] { ShowHanded(); });
+}
+
+void Frettchen::Hand(TextControl* control, const std::string& text) {
   handed_kept_ = std::exchange(kept_control_, nullptr);
   handed_control_ = control;
   handed_text_ = &text;
-  services_.ui->HandOver([this] {
-    if (handed_kept_ != nullptr) handed_kept_->SetText(kept_text_);
-    handed_control_->SetText(*handed_text_);
-  });
+}
+
+// The routine takes only `this`, so that making it allocates nothing, however long the run; the
+// UI thread reads what it is to show while the handing thread waits for it.
+void Frettchen::ShowHanded() {
+  if (handed_kept_ != nullptr) handed_kept_->SetText(kept_text_);
+  handed_control_->SetText(*handed_text_);
+}
+
+void Frettchen::PauseUntilTheNextReading() {
+  services_.pauser->TimedPause(kReadingInterval);
+  // The reading's text stays untouched until its hand-over has run.
+  services_.ui->FinishHandOver(reading_hand_over_);
 }
 
 void Frettchen::ShowReading() {
   // A cycle that changes no text wakes nobody: the window shows all of it already. This is where
   // a guard on a steady battery spends its day.
   if (kept_control_ == nullptr && voltage_text_ == shown_voltage_) return;
-  ShowOnUi(display_.current, voltage_text_);
+  // Only the pause follows, so the monitor need not be woken to hear that the window has it: it
+  // looks once the pause is over.
+  StartShowing(display_.current, voltage_text_);
   shown_voltage_ = voltage_text_;
 }
 

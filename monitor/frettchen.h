@@ -105,6 +105,12 @@ class Frettchen : public std::enable_shared_from_this<Frettchen> {
   void WriteLog(LogWriter::Line line);
   // Blocks until the UI thread has shown `text`, and a change kept for it before that.
   void ShowOnUi(TextControl* control, const std::string& text);
+  // The same, but the monitor learns that it was shown after its pause.
+  void StartShowing(TextControl* control, const std::string& text);
+  void Hand(TextControl* control, const std::string& text);
+  void ShowHanded();  // on the UI thread
+  // The five seconds between readings, and the end of the reading's hand-over.
+  void PauseUntilTheNextReading();
   // Shows the cycle's reading with what was kept for it, unless that changes nothing.
   void ShowReading();
   // Keeps a change for the cycle's next ShowOnUi, so each cycle wakes the UI thread once.
@@ -127,12 +133,14 @@ class Frettchen : public std::enable_shared_from_this<Frettchen> {
   double time_left_ = 0;
   TextControl* kept_control_ = nullptr;  // a change for the next hand-over, when there is one
   std::string kept_text_;
+  // What this run last put on the voltage label, while it still shows there.
   std::string shown_voltage_;
   // What the hand-over under way shows.
   TextControl* handed_kept_ = nullptr;
   TextControl* handed_control_ = nullptr;
-  const std::string* handed_text_ =
-      nullptr;  // what this run last put on the voltage label, if it still shows
+  const std::string* handed_text_ = nullptr;
+  // The reading's hand-over, finished after the pause.
+  UiThread::HandOverInFlight reading_hand_over_;
 
   std::atomic<bool> stop_requested_{false};
   std::atomic<bool> guarding_{true};

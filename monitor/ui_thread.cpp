@@ -15,15 +15,38 @@ void UiThread::HandOver(const std::function<void()>& routine) {
     return;
   }
   Pending pending{&routine, false, nullptr, nullptr};
+  if (Arrive(pending)) AwaitDone(pending);
+}
+
+void UiThread::StartHandOver(HandOverInFlight& flight, std::function<void()> routine) {
+  if (IsCurrent()) {
+    routine();
+    return;
+  }
+  flight.routine_ = std::move(routine);
+  flight.pending_ = Pending{&flight.routine_, false, nullptr, nullptr};
+  flight.started_ = Arrive(flight.pending_);
+}
+
+void UiThread::FinishHandOver(HandOverInFlight& flight) {
+  if (!flight.started_) return;
+  flight.started_ = false;
+  AwaitDone(flight.pending_);
+}
+
+bool UiThread::Arrive(Pending& pending) {
   {
     std::lock_guard lock(mutex_);
-    if (shut_down_) return;
+    if (shut_down_) return false;
     Enqueue(pending);
     // Under the lock, so that nothing is posted to an event loop once Shutdown has returned.
     PostServing();
   }
   Wake();
+  return true;
+}
 
+void UiThread::AwaitDone(Pending& pending) {
   std::unique_lock lock(mutex_);
   finished_.wait(lock, [&] { return pending.done || shut_down_; });
   if (!pending.done) {

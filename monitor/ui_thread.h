@@ -27,6 +27,39 @@ class UiThread {
   // On the UI thread itself it runs at once. After Shutdown nothing runs and it returns at once.
   void HandOver(const std::function<void()>& routine);
 
+ private:
+  // Lives on the handing thread's stack, or in its HandOverInFlight, while it waits; the queue
+  // links these records, so a hand-over never calls the allocator, however long the program runs.
+  struct Pending {
+    const std::function<void()>* routine;
+    bool done = false;
+    std::exception_ptr failure;
+    Pending* next = nullptr;
+  };
+
+ public:
+  // A hand-over whose handing thread does something else while it runs (its pause, when that is
+  // all that follows) and learns that it ran afterwards, so that nothing wakes it in between.
+  class HandOverInFlight {
+   public:
+    HandOverInFlight() = default;
+    HandOverInFlight(const HandOverInFlight&) = delete;
+    HandOverInFlight& operator=(const HandOverInFlight&) = delete;
+
+   private:
+    friend class UiThread;
+    std::function<void()> routine_;
+    Pending pending_{nullptr, false, nullptr, nullptr};
+    bool started_ = false;
+  };
+
+  // Starts `routine` as HandOver does, without waiting for it. Each started one must be finished
+  // before `flight` starts another; `routine` must stay valid until then.
+  void StartHandOver(HandOverInFlight& flight, std::function<void()> routine);
+  // Returns when the hand-over started in `flight` has run (at once when it has), passing on what
+  // it threw; at once when none was started or the UI thread has shut down.
+  void FinishHandOver(HandOverInFlight& flight);
+
   // UI thread: runs every hand-over that has arrived. True when one ran.
   bool ServeHandOvers();
 
@@ -66,15 +99,10 @@ class UiThread {
   virtual void Wake();
 
  private:
-  // Lives on the handing thread's stack while it waits; the queue links these records, so a
-  // hand-over never calls the allocator, however long the program runs.
-  struct Pending {
-    const std::function<void()>* routine;
-    bool done = false;
-    std::exception_ptr failure;
-    Pending* next = nullptr;
-  };
-
+  // Queues `pending` and asks the UI thread to serve it; false once shut down.
+  bool Arrive(Pending& pending);
+  // Waits for `pending` to be done and passes on its failure; a shut-down UI thread drops it.
+  void AwaitDone(Pending& pending);
   bool HasWork();
   bool QueueEmpty() const { return first_ == nullptr; }
   void Enqueue(Pending& pending);

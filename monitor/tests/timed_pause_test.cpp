@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <thread>
 
 namespace cellwarden {
@@ -51,6 +52,44 @@ TEST(TimedPauseTest, AHandOverPassesOnWhatTheRoutineThrows) {
   ui.WaitServingHandOvers([&] { return caught.load(); }, std::chrono::milliseconds(5));
   monitor.join();
   EXPECT_TRUE(caught);
+}
+
+// A hand-over started before a pause runs while the handing thread pauses; its end is learnt
+// after the pause, with what it threw, and a UI thread that has shut down leaves nothing to wait
+// for.
+TEST(TimedPauseTest, AStartedHandOverRunsDuringThePauseAndIsFinishedAfterIt) {
+  UiThread ui;
+  UiThread::HandOverInFlight flight;
+  std::atomic<bool> ran{false};
+  std::atomic<bool> finished{false};
+  std::atomic<bool> caught{false};
+  std::thread monitor([&] {
+    ui.StartHandOver(flight, [&] { ran = true; });
+    while (!ran) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // "the pause"
+    ui.FinishHandOver(flight);
+    ui.FinishHandOver(flight);  // nothing started any more: returns at once
+    finished = true;
+    ui.StartHandOver(flight, [] { throw std::runtime_error("label gone"); });
+    try {
+      ui.FinishHandOver(flight);
+    } catch (const std::runtime_error&) {
+      caught = true;
+    }
+  });
+  ui.WaitServingHandOvers([&] { return caught.load(); }, std::chrono::milliseconds(5));
+  monitor.join();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(caught);
+
+  ui.Shutdown();
+  bool ran_after_shutdown = false;
+  std::thread late([&] {
+    ui.StartHandOver(flight, [&] { ran_after_shutdown = true; });
+    ui.FinishHandOver(flight);
+  });
+  late.join();
+  EXPECT_FALSE(ran_after_shutdown);
 }
 
 // A UI thread that counts the times it went to sleep in a wait.
