@@ -18,7 +18,8 @@ void PreferXWaylandOnWaylandSessions() {
   if (IsSet("QT_QPA_PLATFORM")) return;
   const char* session_type = std::getenv("XDG_SESSION_TYPE");
   const bool wayland_session =
-      IsSet("WAYLAND_DISPLAY") || (session_type != nullptr && std::string_view(session_type) == "wayland");
+      IsSet("WAYLAND_DISPLAY") ||
+      (session_type != nullptr && std::string_view(session_type) == "wayland");
   // Qt tries the platforms in this order.
   if (wayland_session) setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
 }

@@ -20,6 +20,10 @@ if [[ ${CELLWARDEN_X_RIG:-} != running && ${CELLWARDEN_DESKTOP:-} == kwin ]]; th
   # KDE's Wayland session: the program's window on its XWayland, which kwin manages.
   CELLWARDEN_X_RIG=running exec "$RIG_TOOLS/with-atspi.sh" "$RIG_TOOLS/with-kwin.sh" "$0" "$@"
 fi
+if [[ ${CELLWARDEN_X_RIG:-} != running && ${CELLWARDEN_DESKTOP:-} == weston ]]; then
+  # weston's headless Wayland session, with XWayland and weston's X window manager.
+  CELLWARDEN_X_RIG=running exec "$RIG_TOOLS/with-weston.sh" "$RIG_TOOLS/with-atspi.sh" "$0" "$@"
+fi
 if [[ ${CELLWARDEN_X_RIG:-} != running ]]; then
   CELLWARDEN_X_RIG=running exec "$RIG_TOOLS/with-xvfb.sh" "$RIG_TOOLS/with-atspi.sh" "$0" "$@"
 fi
