@@ -23,6 +23,7 @@ rig_start_display
 rig_make_battery
 if [[ ${CELLWARDEN_DESKTOP:-} == kwin ]]; then
   [[ -n ${WAYLAND_DISPLAY:-} ]] || fail "no Wayland session"
+  need '/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so'
   unset QT_QPA_PLATFORM
 else
   rig_start_icewm without-tray
@@ -124,7 +125,6 @@ close_program "$W"
 
 if [[ ${CELLWARDEN_DESKTOP:-} == kwin ]]; then
   # A user who chose Wayland has it: no window on XWayland, the same texts.
-  need '/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so'
   echo 12000000 >"$BATTERY/voltage_now"
   PROGRAM_ENV=(QT_QPA_PLATFORM=wayland)
   start_program program-on-wayland

@@ -3,7 +3,7 @@
 # The program in weston's Wayland session (tools/with-weston.sh, headless, with XWayland): left
 # to choose, it takes XWayland, with its size, its texts and the alarm's box; a user who chose
 # Wayland (QT_QPA_PLATFORM=wayland) gets the window there with the same texts. Keeps a
-# screenshot of the screen with each window in <folder>.
+# screenshot of the screen with each window in <folder> (weston-wayland.png, weston-xwayland.png).
 #
 # Weston's headless session has no seat, so no window has the focus, and its X window manager
 # cannot minimise: the tray and the later start's focus are tested in KDE's session
@@ -16,7 +16,7 @@ SHOTS=${2:-}
 FAILURE_SHOT=${SHOTS:+$SHOTS/weston-failure.png}
 # shellcheck source=x_rig_linux.sh
 . "$(dirname "$(realpath "$0")")/x_rig_linux.sh"
-need weston-screenshooter
+need weston-screenshooter '/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so'
 rig_start_display
 rig_make_battery
 unset QT_QPA_PLATFORM
@@ -30,9 +30,8 @@ screenshot() {
   mv "$WESTON_SCREENSHOTS"/*.png "$1"
 }
 
-# First the window a user who chose Wayland gets; weston leaves pictures of X windows that
-# went on its screen.
-need '/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so'
+# First the window a user who chose Wayland gets: weston leaves the pictures of X windows that
+# have gone on its screen.
 PROGRAM_ENV=(QT_QPA_PLATFORM=wayland)
 start_program program-on-wayland 9300 1 0 0 0
 expect_in_tree "label|12000|enabled"

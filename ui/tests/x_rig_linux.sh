@@ -3,7 +3,9 @@
 # Sourced by the desktop tests of the Linux program, under `set -Eeuo pipefail`: the test runs
 # again on a virtual X server with a private session bus and accessibility bus
 # (tools/with-xvfb.sh, tools/with-atspi.sh), with icewm with or without its system tray, a
-# fixture battery, and finders for the program's windows. The sourcing script sets PROGRAM first,
+# fixture battery, and finders for the program's windows. With CELLWARDEN_DESKTOP=kwin or
+# weston it runs in that compositor's Wayland session instead (tools/with-kwin.sh,
+# tools/with-weston.sh), where the finders see the windows on XWayland. The sourcing script sets PROGRAM first,
 # and FAILURE_SHOT where a failure's screenshot is to be kept.
 #
 # Every step must succeed: a command that fails ends the test with its line. Everything a helper
