@@ -23,7 +23,7 @@ if [[ ${1:-} == --inside ]]; then
   export HOME=$CALLER_HOME XDG_RUNTIME_DIR=$CALLER_RUNTIME_DIR
   [[ -n $XDG_RUNTIME_DIR ]] || unset XDG_RUNTIME_DIR
   # kwin's output goes to its log; the command's to the caller's.
-  exec </dev/null >"/proc/$CALLER_PID/fd/1" 2>"/proc/$CALLER_PID/fd/2"
+  exec </dev/null >>"/proc/$CALLER_PID/fd/1" 2>>"/proc/$CALLER_PID/fd/2"
   status=0
   "$@" || status=$?
   echo "$status" >"$status_file"
@@ -42,9 +42,11 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir -m 700 "$tmp/run" "$tmp/home"
 
 run_kwin=("$KWIN")
-if ! "$KWIN" --version >/dev/null 2>&1; then
+# CAP_SYS_RESOURCE is bit 24 of the capability bounding set.
+bounding=$(awk '/^CapBnd:/ {print $2}' /proc/self/status)
+if (((16#$bounding >> 24 & 1) == 0)); then
   if [[ $(id -u) != 0 ]] || ! unshare -m true 2>/dev/null; then
-    skip "kwin_wayland cannot be started here (its file capability), and no mount namespace can be made"
+    skip "kwin_wayland cannot be started here (its file capability) and no mount namespace made"
   fi
   cp "$KWIN" "$tmp/kwin_wayland"
   run_kwin=(unshare -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh
