@@ -28,6 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Besides the libraries: the window asks for Liberation Sans by name, as its layout fits its
 # widths. cellwarden-plot alone runs on Python and matplotlib, which double what a minimal
 # system installs: recommended, and named by the command where they are missing.
+# On a Wayland session the window goes through XWayland, which the desktops that have a tray
+# start themselves; so neither xwayland nor qt6-wayland is named (docs/desktops.md).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3, python3-matplotlib")
 if(CELLWARDEN_PACKAGE_BUILD)

@@ -21,6 +21,11 @@ package_of() {
     gdbus | gio) echo libglib2.0-bin ;;
     /usr/libexec/at-spi-bus-launcher) echo at-spi2-core ;;
     python3:dbus) echo python3-dbus ;;
+    python3:gi) echo python3-gi ;;
+    kwin_wayland) echo kwin-wayland ;;
+    weston | weston-screenshooter) echo weston ;;
+    Xwayland) echo xwayland ;;
+    /usr/lib/\*/qt6/plugins/platforms/libqwayland-generic.so) echo qt6-wayland ;;
     python3:dbusmock) echo python3-dbusmock ;;
     python3:fusepy) echo python3-fusepy ;;
     fusermount) echo fuse3 ;;

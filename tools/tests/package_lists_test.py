@@ -9,6 +9,12 @@ target's lists, a dependency of one of them (Depends, Pre-Depends, recursively),
 Debian system (Essential or Priority required). A package missing from a list shows with a file
 that needed it.
 
+A program may open what is merely there: Qt opens every plugin of its platforms folder (those
+of qt6-wayland too) to read which platform each one is, fontconfig reads every font. So a package
+of no list whose files were used counts only if the steps that used them fail without it: they
+run again, one package at a time, in a mount namespace where each file of it that they used is
+empty. Where no mount namespace can be made (not root), such a package counts as needed.
+
   package_lists_test.py SOURCE_DIR [program|windows]...
 """
 import glob
@@ -143,6 +149,15 @@ def traced_files(trace, ignored):
     return files
 
 
+def succeeded(options, returncode):
+    """A step succeeds with exit code 0, or the code it expects (a run ended by its timeout)."""
+    return returncode == options.get("expect", 0)
+
+
+def step_options(options):
+    return {key: value for key, value in options.items() if key != "expect"}
+
+
 def run_traced(trace, command, **options):
     print("+", " ".join(command), flush=True)
     return subprocess.run(["strace", "-f", "-q", "-e", f"trace={TRACED_CALLS}", "-e",
@@ -154,7 +169,7 @@ def steps_of_program(work):
     build, prefix = f"{work}/build", f"{work}/prefix"
     log = f"{work}/vvf.txt"
     runtime = f"{work}/run"
-    os.makedirs(runtime, mode=0o700)
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
     with open(log, "w", newline="") as text:
         text.write("00:00:00 12600\r\n00:00:05 12560\r\n")
     quiet = {"check": True, "stdout": subprocess.DEVNULL}
@@ -170,9 +185,11 @@ def steps_of_program(work):
          quiet),
         # The window, drawn off screen, on the demo battery for a few seconds; with a runtime
         # folder of its own, where no other guard of the session keeps it from starting.
+        # A program that ran until the timeout ended it (124) showed its window all that time.
         (["timeout", "4", f"{SOURCE}/tools/demo-battery.sh", f"{prefix}/bin/cellwarden", "11500",
           "1", "0", "0", "0"],
-         {"env": {**os.environ, "QT_QPA_PLATFORM": "offscreen", "XDG_RUNTIME_DIR": runtime}}),
+         {"env": {**os.environ, "QT_QPA_PLATFORM": "offscreen", "XDG_RUNTIME_DIR": runtime},
+          "expect": 124}),
     ]
 
 
@@ -193,25 +210,90 @@ TARGETS = {
 }
 
 
+def is_build(command):
+    return command[0] in ("cmake", "cpack")
+
+
+def run_steps(steps, work):
+    """Runs the steps in `work`, each traced; the files each one used."""
+    used = []
+    for number, (command, options) in enumerate(steps(work)):
+        if not is_build(command):
+            # A first run fills the caches (matplotlib reads every font then); the one traced
+            # is a run like every later one.
+            subprocess.run(command, **step_options(options))
+        trace = f"{work}/trace.{number}"
+        run_traced(trace, command, **step_options(options))
+        used.append(traced_files(trace, (work, SOURCE)))
+    return used
+
+
+def succeed_without(files, steps, work, numbers):
+    """Whether the steps `numbers` of `steps(work)` succeed where `files` are empty: each in a
+    mount namespace of its own, so that nothing outside sees them emptied."""
+    for number, (command, options) in enumerate(steps(work)):
+        if number not in numbers:
+            continue
+        hidden = ["unshare", "-m", "sh", "-c",
+                  'while [ "$1" != -- ]; do mount --bind /dev/null "$1" || exit 125; shift; done; '
+                  'shift; exec "$@"', "sh", *sorted(files), "--", *command]
+        result = subprocess.run(hidden, **{**step_options(options), "check": False,
+                                           "stdout": subprocess.DEVNULL,
+                                           "stderr": subprocess.DEVNULL})
+        if not succeeded(options, result.returncode):
+            print(f"  without them, step {number + 1} ends with {result.returncode}")
+            return False
+    return True
+
+
+def needed_though_unlisted(used_of, used, steps, work):
+    """Of the packages in `used_of` ({package: files used}), those without which the steps that
+    used them fail. A run step runs again in `work` after the builds; a build step would find its
+    work done there, so then every step runs again in a folder of its own."""
+    if os.geteuid() != 0 or subprocess.run(["unshare", "-m", "true"],
+                                           capture_output=True).returncode:
+        print("  no mount namespace here: each counts as needed")
+        return used_of
+    commands = [command for command, _ in steps(work)]
+    needed = {}
+    for package, paths in sorted(used_of.items()):
+        numbers = {number for number, files in enumerate(used) if files & set(paths)}
+        if any(is_build(commands[number]) for number in numbers):
+            fine = in_fresh_work(lambda fresh: succeed_without(
+                paths, steps, fresh, set(range(len(commands)))))
+        else:
+            fine = succeed_without(paths, steps, work, numbers)
+        print(f"  {package}: {'present, not needed' if fine else 'needed'}")
+        if not fine:
+            needed[package] = paths
+    return needed
+
+
+def in_fresh_work(function):
+    """function(work) in a temporary folder, with a home of its own."""
+    home = os.environ.get("HOME")
+    with tempfile.TemporaryDirectory() as work:
+        os.environ["HOME"] = f"{work}/home"  # caches of matplotlib and fontconfig land here
+        os.mkdir(os.environ["HOME"])
+        try:
+            return function(work)
+        finally:
+            if home is not None:
+                os.environ["HOME"] = home
+
+
 def check(target, owners, base):
     lists, steps = TARGETS[target]
     listed = set().union(*(list_packages(name) for name in lists))
     allowed = dependency_closure(listed | base) | set(READ_WHEN_PRESENT)
-    with tempfile.TemporaryDirectory() as work:
-        os.environ["HOME"] = f"{work}/home"  # caches of matplotlib and fontconfig land here
-        os.mkdir(os.environ["HOME"])
-        used = set()
-        for number, (command, options) in enumerate(steps(work)):
-            if command[0] != "cmake" and command[0] != "cpack":
-                # A first run fills the caches (matplotlib reads every font then); the one traced
-                # is a run like every later one.
-                subprocess.run(command, **options)
-            trace = f"{work}/trace.{number}"
-            run_traced(trace, command, **options)
-            used |= traced_files(trace, (work, SOURCE))
-    needed, unowned = {}, []
+    return in_fresh_work(lambda work: check_in(work, target, lists, steps, owners, allowed))
+
+
+def check_in(work, target, lists, steps, owners, allowed):
+    used = run_steps(steps, work)
+    used_of, unowned = {}, []
     local = locally_configured_folders()
-    for path in sorted(used):
+    for path in sorted(set().union(*used)):
         package = owner_of(path, owners)
         if package is None:
             # Python's start-up reads every .pth file it finds.
@@ -219,11 +301,16 @@ def check(target, owners, base):
                     not (local and path.startswith(local)):
                 unowned.append(path)
         elif package not in allowed:
-            needed.setdefault(package, path)
-    print(f"{target}: {len(used)} files used, from packages of the lists {', '.join(lists)}"
-          f" and their dependencies")
-    for package, path in sorted(needed.items()):
-        print(f"FAILED {target}: {package} is in none of its lists, but {path} is used")
+            used_of.setdefault(package, []).append(path)
+    print(f"{target}: {len(set().union(*used))} files used, from packages of the lists "
+          f"{', '.join(lists)} and their dependencies")
+    needed = {}
+    if used_of:
+        print(f"{target}: used, though in none of its lists: {', '.join(sorted(used_of))}; "
+              "the steps again without their files")
+        needed = needed_though_unlisted(used_of, used, steps, work)
+    for package, paths in sorted(needed.items()):
+        print(f"FAILED {target}: {package} is in none of its lists, but {paths[0]} is used")
     for path in unowned:
         print(f"FAILED {target}: {path} is used and belongs to no Debian package")
     return not needed and not unowned

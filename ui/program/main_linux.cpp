@@ -21,6 +21,7 @@
 #include "ui/form/usage.h"
 #include "ui/program/frettchen_factory.h"
 #include "ui/program/graphical_session_linux.h"
+#include "ui/program/platform_choice_linux.h"
 #include "ui/program/program_services.h"
 #include "ui/program/quit_on_signals_linux.h"
 #include "ui/program/session_guard_linux.h"
@@ -135,8 +136,13 @@ int main(int argc, char** argv) {
   static char qt_program[] = "cellwarden";
   static char* qt_argv[] = {qt_program, nullptr};
   static int qt_argc = 1;
+  ui::PreferXWaylandOnWaylandSessions();
   QApplication application(qt_argc, qt_argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // A StatusNotifier tray shows the application's name as its item's title, and a Wayland
+  // compositor finds the menu entry by the desktop file's name.
+  QApplication::setApplicationName("Cellwarden");
+  QApplication::setDesktopFileName("cellwarden");
 
   // A second guard would raise a second alarm and hibernation request, and its log would empty
   // the first one's.

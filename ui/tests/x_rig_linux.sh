@@ -3,7 +3,9 @@
 # Sourced by the desktop tests of the Linux program, under `set -Eeuo pipefail`: the test runs
 # again on a virtual X server with a private session bus and accessibility bus
 # (tools/with-xvfb.sh, tools/with-atspi.sh), with icewm with or without its system tray, a
-# fixture battery, and finders for the program's windows. The sourcing script sets PROGRAM first,
+# fixture battery, and finders for the program's windows. With CELLWARDEN_DESKTOP=kwin or
+# weston it runs in that compositor's Wayland session instead (tools/with-kwin.sh,
+# tools/with-weston.sh), where the finders see the windows on XWayland. The sourcing script sets PROGRAM first,
 # and FAILURE_SHOT where a failure's screenshot is to be kept.
 #
 # Every step must succeed: a command that fails ends the test with its line. Everything a helper
@@ -16,6 +18,14 @@ RIG_TOOLS=$RIG_HERE/../../tools
 # shellcheck source=../../tools/within.sh
 . "$RIG_TOOLS/within.sh"
 need xdotool xwininfo xprop import convert compare
+if [[ ${CELLWARDEN_X_RIG:-} != running && ${CELLWARDEN_DESKTOP:-} == kwin ]]; then
+  # KDE's Wayland session: the program's window on its XWayland, which kwin manages.
+  CELLWARDEN_X_RIG=running exec "$RIG_TOOLS/with-atspi.sh" "$RIG_TOOLS/with-kwin.sh" "$0" "$@"
+fi
+if [[ ${CELLWARDEN_X_RIG:-} != running && ${CELLWARDEN_DESKTOP:-} == weston ]]; then
+  # weston's headless Wayland session, with XWayland and weston's X window manager.
+  CELLWARDEN_X_RIG=running exec "$RIG_TOOLS/with-weston.sh" "$RIG_TOOLS/with-atspi.sh" "$0" "$@"
+fi
 if [[ ${CELLWARDEN_X_RIG:-} != running ]]; then
   CELLWARDEN_X_RIG=running exec "$RIG_TOOLS/with-xvfb.sh" "$RIG_TOOLS/with-atspi.sh" "$0" "$@"
 fi
@@ -130,7 +140,13 @@ program_ended() {
 
 # Closing the window ends the program.
 close_program() {  # close_program <window>
-  xdotool windowactivate --sync "$1" key alt+F4
+  if [[ ${CELLWARDEN_DESKTOP:-} == kwin ]]; then
+    # kwin takes its shortcuts from Wayland's input, which keys faked on XWayland never reach.
+    kwin_script "for (const window of workspace.clientList())
+                   if (window.caption == '$CAPTION') window.closeWindow();"
+  else
+    xdotool windowactivate --sync "$1" key alt+F4
+  fi
   wait_for "the program to end" program_ended
   local status=0
   wait "$PROGRAM_PID" || status=$?
@@ -176,7 +192,42 @@ move_to_icon() {
 # shoot_client <window> <file>: the window's client area as it is on the screen.
 shoot_client() {
   local w=$1
+  if [[ ${CELLWARDEN_DESKTOP:-} == kwin ]]; then
+    # XWayland has no root window to read: the window itself.
+    import -window "$w" "$2"
+    return
+  fi
   import -window root "$T/screen.png"
   convert "$T/screen.png" -crop "$(geometry "$w" Width)x$(geometry "$w" Height)+$(geometry "$w" \
     'Absolute upper-left X')+$(geometry "$w" 'Absolute upper-left Y')" +repage "$2"
+}
+
+# The tray of KDE Plasma and of GNOME's AppIndicator extension: a StatusNotifierWatcher on the
+# session bus, which Qt's tray icon then takes in place of an XEmbed tray.
+rig_start_status_notifier_watcher() {
+  need gdbus
+  start watcher /usr/bin/python3 "$RIG_TOOLS/sni_watcher.py" serve
+  watcher_up() {
+    gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+      -m org.freedesktop.DBus.NameHasOwner org.kde.StatusNotifierWatcher | grep -q true
+  }
+  wait_for "the StatusNotifierWatcher" watcher_up
+}
+# The watcher's live items, one a line: service, path, title, tooltip (tab-separated).
+sni_items() { /usr/bin/python3 "$RIG_TOOLS/sni_watcher.py" items; }
+
+# The window that has the focus, as the window manager says.
+active_window() {
+  xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'
+}
+is_active() { [[ $(active_window) == "$(printf '0x%x' "$1")" ]]; }
+
+# kwin_script <JavaScript>: runs it in kwin's scripting (KDE's desktop only).
+kwin_script() {
+  local file=$T/kwin-script-$RANDOM.js id
+  printf '%s\n' "$1" >"$file"
+  id=$(gdbus call --session -d org.kde.KWin -o /Scripting \
+    -m org.kde.kwin.Scripting.loadScript "$file" "${file##*/}" | tr -dc 0-9)
+  gdbus call --session -d org.kde.KWin -o "/$id" -m org.kde.kwin.Script.run \
+    >/dev/null
 }
