@@ -55,12 +55,15 @@ else
   echo "note: the journal is not read here: no mount namespace can be made"
 fi
 journal_has() { grep -Fqx -- "$1" "$JOURNAL"; }
+program_window() {
+  xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^Cellwarden v' 2>/dev/null | head -n 1
+}
+has_program_window() { [[ -n $(program_window) ]]; }
 close_window() {
-  local w
-  w=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^Cellwarden v' | head -n 1)
-  [[ -n $w ]] || fail "the program's window is not to be found"
+  # A window that goes while the search walks the tree (a box closing) fails it: ask again.
+  within 12 has_program_window || fail "the program's window is not to be found"
   # As the window's close button does: the window manager asks it to close.
-  icesh -window "$w" close
+  icesh -window "$(program_window)" close
 }
 
 # expect_told <failure> <since>: the box, "n/a" and the journal's line, within 40 s of <since>
