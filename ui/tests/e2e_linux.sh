@@ -101,14 +101,14 @@ wait_for "a box titled '$TITLE'" found box
 expect_in_tree "label|this is no correct voltage!|enabled"
 expect_in_tree "radio button|restart indicator 1|checked"
 expect_in_tree "push button|actualize|enabled"
-xdotool windowactivate --sync "$(box | head -n 1)" key Return
+key_to "$(box | head -n 1)" Return
 wait_for "the box to close" none box
 # The guard that went on still raises its alarm at 9300 mV.
 echo 9000000 >"$BATTERY/voltage_now"
 expect_in_tree "label|9000|enabled"
 expect_in_tree "label|connect immediately to AC-Power or battery will be damaged|enabled"
 expect_in_tree "push button|start monitoring|enabled"
-xdotool windowactivate --sync "$(box | head -n 1)" key Return
+key_to "$(box | head -n 1)" Return
 wait_for "the alarm's box to close" none box
 echo 12000000 >"$BATTERY/voltage_now"
 
@@ -136,7 +136,7 @@ expect_in_tree "push button|start monitoring|enabled"
 wait_for "the alarm's box" found box
 click_client 265 104  # "Force"
 expect_in_tree "check box|Force|checked enabled"
-xdotool windowactivate --sync "$(box | head -n 1)" key Return
+key_to "$(box | head -n 1)" Return
 wait_for "the alarm's box to close" none box
 close_program "$W"
 echo "PASS"

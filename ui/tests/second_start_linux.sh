@@ -56,7 +56,7 @@ expect_said() {
 
 close_alarm_box() {
   wait_for "the alarm's box" found box
-  xdotool windowactivate --sync "$(box | head -n 1)" key Return
+  key_to "$(box | head -n 1)" Return
   wait_for "the alarm's box to close" none box
 }
 

@@ -118,7 +118,7 @@ stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | gre
 box_at=$(grep -nix "$(printf '0x%x' "$BOX")" <<<"$stacking" | cut -d: -f1)
 window_at=$(grep -nix "$(printf '0x%x' "$W")" <<<"$stacking" | cut -d: -f1)
 ((box_at > window_at)) || fail "the box is below the window"
-xdotool windowactivate --sync "$BOX" key Return
+key_to "$BOX" Return
 wait_for "the box to close" none box
 expect_in_tree "push button|start monitoring|enabled"
 close_program "$W"

@@ -138,6 +138,16 @@ program_ended() {
   [ -z "$state" ] || [[ $state == Z* ]]
 }
 
+# key_to <window> <key>: the window activated, then the key typed into it. --sync waits for the
+# window manager without a bound, and a busy one can let the request pass: asked again then.
+key_to() {
+  local attempt
+  for attempt in 1 2 3; do
+    timeout 5 xdotool windowactivate --sync "$1" key "$2" && return 0
+  done
+  fail "window $1 was not activated to take $2"
+}
+
 # Closing the window ends the program.
 close_program() {  # close_program <window>
   if [[ ${CELLWARDEN_DESKTOP:-} == kwin ]]; then
@@ -145,7 +155,7 @@ close_program() {  # close_program <window>
     kwin_script "for (const window of workspace.clientList())
                    if (window.caption == '$CAPTION') window.closeWindow();"
   else
-    xdotool windowactivate --sync "$1" key alt+F4
+    key_to "$1" alt+F4
   fi
   wait_for "the program to end" program_ended
   local status=0
