@@ -128,6 +128,9 @@ hung)
   step "the window closes while a read hangs"
   close_window
   within 10 eval '! alive' || fail "the program did not end within 10 s of its window's close"
+  # Threads that wait in the kernel for a page the hung read holds end only when it returns,
+  # and with them the process: its exit status once the battery answers.
+  rm -f "$CONTROL"
   wait "$PROGRAM_PID" || fail "the program ended with $?"
   echo PASS
   exit 0
