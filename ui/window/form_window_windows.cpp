@@ -11,6 +11,7 @@
 #include "ui/window/dpi_scale_windows.h"
 #include "ui/window/form_font_windows.h"
 #include "ui/window/later_start_windows.h"
+#include "ui/window/ui_thread_windows.h"
 
 namespace cellwarden::ui {
 namespace {
@@ -159,7 +160,8 @@ void Win32FormWindow::Mirror(const ControlView& view) {
   }
   if ((IsWindowEnabled(view.window) != FALSE) != model.Enabled())
     EnableWindow(view.window, model.Enabled() ? TRUE : FALSE);
-  UpdateWindow(view.window);  // a monitor's hand-over repaints at once, also while the UI waits
+  // While the UI thread waits in a pause no message loop paints: a hand-over repaints at once.
+  if (!Win32UiThread::ServingFromMessageLoop()) UpdateWindow(view.window);
 }
 
 // Each control in the form's face at its own height: the layout's where all its texts fit. The
@@ -205,8 +207,8 @@ void Win32FormWindow::FitLabel(const ControlView& view) {
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
   RECT both;
   UnionRect(&both, &before, &fitted);
-  RedrawWindow(window_.Get(), &both, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const UINT now = Win32UiThread::ServingFromMessageLoop() ? 0 : RDW_UPDATENOW;
+  RedrawWindow(window_.Get(), &both, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | now);
 }
 
 // The window at another DPI: fonts of the new sizes, the controls at their scaled places, and

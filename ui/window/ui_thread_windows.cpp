@@ -15,7 +15,11 @@ void RegisterHandOverWindowClass(WNDPROC procedure) {
   RegisterClassA(&window_class);  // fails harmlessly when already registered
 }
 
+thread_local bool serving_from_message_loop = false;
+
 }  // namespace
+
+bool Win32UiThread::ServingFromMessageLoop() { return serving_from_message_loop; }
 
 Win32UiThread::Win32UiThread() : woken_event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
   RegisterHandOverWindowClass(&OwnedWindowProcedure<Win32UiThread>);
@@ -51,7 +55,9 @@ void Win32UiThread::StartTimer(std::chrono::milliseconds delay, std::function<vo
 
 LRESULT Win32UiThread::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == kServeHandOvers) {
+    serving_from_message_loop = true;
     ServeHandOvers();
+    serving_from_message_loop = false;
     return 0;
   }
   if (message == WM_TIMER) {

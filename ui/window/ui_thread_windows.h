@@ -21,6 +21,10 @@ class Win32UiThread final : public UiThread {
   Win32UiThread();
   ~Win32UiThread() override;
 
+  // True while the message loop itself serves hand-overs: what they change is painted when the
+  // loop comes to it, once. Otherwise (the UI thread waits in a pause) a change paints at once.
+  static bool ServingFromMessageLoop();
+
  protected:
   void PostServing() override;
   void SleepUntilWoken(std::chrono::milliseconds round) override;
