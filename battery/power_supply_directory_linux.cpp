@@ -17,7 +17,7 @@ constexpr size_t kLongestAttribute = 4096;
 constexpr int kAttributeFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 constexpr int kDirectoryFlags = O_RDONLY | O_CLOEXEC | O_DIRECTORY;
 
-// A power_supply class lists in one call of this size.
+// Room for a power_supply class's entries in one call; a larger directory takes more.
 constexpr size_t kListingBuffer = 4096;
 
 }  // namespace
