@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,14 @@ class BatteryDevice {
 class BatteryDriver {
  public:
   virtual ~BatteryDriver() = default;
+
+  // Runs `reading` on a view of this driver for one reading: the paths it lists and the devices it
+  // opens may share what they have read of the system, each thing read at most once, and all of
+  // it goes when `reading` returns, so the next reading sees the system anew. Where nothing is
+  // worth sharing (each query goes to the device anyway), the view is the driver itself.
+  virtual void InOneReading(const std::function<void(BatteryDriver& view)>& reading) {
+    reading(*this);
+  }
 
   // The device paths of the present batteries (on Windows, battery bays, which may be empty) in
   // the system's order; empty when there is none.

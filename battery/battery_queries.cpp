@@ -45,15 +45,17 @@ void FindBatteryPath(BatteryDriver& driver, std::string& path) {
 
 VoltageReading ReadVoltageText(BatteryDriver& driver, std::string& voltage_text) {
   VoltageReading reading;
-  std::optional<TaggedDevice> battery = OpenAndTag(driver, reading.failure);
-  if (!battery) return reading;
-  const std::optional<BatteryStatus> status = battery->device->QueryStatus(battery->tag);
-  if (!status) {
-    reading.failure = ReadingFailure::kStatusRefused;
-    return reading;
-  }
-  voltage_text = std::to_string(status->voltage);
-  reading.power_source = status->power_source;
+  driver.InOneReading([&](BatteryDriver& view) {
+    std::optional<TaggedDevice> battery = OpenAndTag(view, reading.failure);
+    if (!battery) return;
+    const std::optional<BatteryStatus> status = battery->device->QueryStatus(battery->tag);
+    if (!status) {
+      reading.failure = ReadingFailure::kStatusRefused;
+      return;
+    }
+    voltage_text = std::to_string(status->voltage);
+    reading.power_source = status->power_source;
+  });
   return reading;
 }
 
@@ -75,11 +77,16 @@ const char* ReadingFailureText(ReadingFailure failure) {
 
 void ReadCapacityText(BatteryDriver& driver, std::string& capacity_text,
                       const std::string& label_text, char decimal_separator) {
-  ReadingFailure failure = ReadingFailure::kNone;
-  std::optional<TaggedDevice> battery = OpenAndTag(driver, failure);
-  if (!battery) return;
-  const std::optional<BatteryInformation> information =
-      battery->device->QueryInformation(battery->tag);
+  bool tagged = false;
+  std::optional<BatteryInformation> information;
+  driver.InOneReading([&](BatteryDriver& view) {
+    ReadingFailure failure = ReadingFailure::kNone;
+    std::optional<TaggedDevice> battery = OpenAndTag(view, failure);
+    if (!battery) return;
+    tagged = true;
+    information = battery->device->QueryInformation(battery->tag);
+  });
+  if (!tagged) return;
   if (!information) {
     capacity_text = label_text;
     return;

@@ -117,12 +117,13 @@ uint32_t BatteryVoltage(const AttributeReader& read) {
 }
 
 bool IsOnlineExternalSupply(const AttributeReader& read) {
-  const std::optional<uint64_t> online = AttributeNumber(read, "online");
-  if (!online || *online == 0) return false;
+  // The type first: a reading has it already for every supply, and a battery has no `online`.
   const AttributeText type = read("type");
   if (!type) return false;
   const std::string_view name = WithoutTrailingSpace(*type);
-  return name == "Mains" || name == "USB" || name == "UPS";
+  if (name != "Mains" && name != "USB" && name != "UPS") return false;
+  const std::optional<uint64_t> online = AttributeNumber(read, "online");
+  return online && *online != 0;
 }
 
 bool IsCharging(const AttributeReader& read) { return AttributeIs(read, "status", "Charging"); }

@@ -5,8 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <memory>
-
 #include "monitor/base/retry_on_interrupt_linux.h"
 
 namespace cellwarden::battery {
@@ -19,9 +17,8 @@ constexpr size_t kLongestAttribute = 4096;
 constexpr int kAttributeFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 constexpr int kDirectoryFlags = O_RDONLY | O_CLOEXEC | O_DIRECTORY;
 
-struct DirectoryCloser {
-  void operator()(DIR* entries) const { closedir(entries); }
-};
+// Room for a power_supply class's entries in one call; a larger directory takes more.
+constexpr size_t kListingBuffer = 4096;
 
 }  // namespace
 
@@ -35,18 +32,20 @@ UniqueFd OpenDirectoryAt(int parent, const std::string& name) {
 
 std::vector<std::string> EntryNames(int directory) {
   std::vector<std::string> names;
-  // The listing gets a descriptor of its own, which closedir closes once fdopendir has it.
-  UniqueFd listed(fcntl(directory, F_DUPFD_CLOEXEC, 0));
-  if (!listed.Valid()) return names;
-  const std::unique_ptr<DIR, DirectoryCloser> entries(fdopendir(listed.Get()));
-  if (!entries) return names;
-  listed.Release();
-  rewinddir(entries.get());
-  while (const dirent* entry = readdir(entries.get())) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+  // getdents64 itself rather than a DIR stream, which would cost a descriptor of its own, a stat
+  // and a flags query on every listing.
+  alignas(dirent64) char buffer[kListingBuffer];
+  for (;;) {
+    const ssize_t count =
+        RetryOnInterrupt([&] { return getdents64(directory, buffer, sizeof buffer); });
+    if (count <= 0) return names;
+    for (ssize_t offset = 0; offset < count;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+      offset += entry->d_reclen;
+    }
   }
-  return names;
 }
 
 AttributeText ReadAttribute(int directory, std::string_view name) {
@@ -64,10 +63,6 @@ AttributeText ReadAttribute(int directory, std::string_view name) {
     if (static_cast<size_t>(count) < sizeof chunk) return text;
   }
   return std::nullopt;
-}
-
-AttributeReader AttributesOf(int directory) {
-  return [directory](std::string_view name) { return ReadAttribute(directory, name); };
 }
 
 }  // namespace cellwarden::battery

@@ -15,13 +15,11 @@ namespace cellwarden::battery {
 UniqueFd OpenDirectory(const std::string& path);
 UniqueFd OpenDirectoryAt(int parent, const std::string& name);
 
-// The names in `directory` besides "." and "..", in no particular order.
+// The names in `directory` besides "." and "..", in no particular order, read on from where the
+// descriptor stands: one fresh from OpenDirectory lists them all.
 std::vector<std::string> EntryNames(int directory);
 
 // nullopt when the attribute is missing or cannot be read, also when it is no regular file.
 AttributeText ReadAttribute(int directory, std::string_view name);
-
-// Reads the attributes of `directory`, which must stay open while the reader is used.
-AttributeReader AttributesOf(int directory);
 
 }  // namespace cellwarden::battery

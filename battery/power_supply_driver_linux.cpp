@@ -1,62 +1,120 @@
 // SPDX-License-Identifier: MIT
 #include "battery/power_supply_driver_linux.h"
 
-#include <algorithm>
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "battery/power_supply_directory_linux.h"
+#include "battery/power_supply_look_linux.h"
 
 namespace cellwarden::battery {
 namespace {
 
-// Any supply under `root` that powers the system from outside now. A class that cannot be read
-// tells of none, so the monitor counts it as battery power.
-bool ExternalSupplyOnline(const std::string& root) {
-  const UniqueFd class_directory = OpenDirectory(root);
-  if (!class_directory.Valid()) return false;
-  for (const std::string& name : EntryNames(class_directory.Get())) {
-    const UniqueFd supply = OpenDirectoryAt(class_directory.Get(), name);
-    if (supply.Valid() && IsOnlineExternalSupply(AttributesOf(supply.Get()))) return true;
-  }
-  return false;
+std::optional<uint32_t> TagOf(const AttributeReader& read) {
+  if (!IsSystemBattery(read)) return std::nullopt;
+  return BatteryTag(read);
 }
 
+// A battery exchanged since the tag was read is not answered for under the old tag.
+bool Holds(const AttributeReader& read, uint32_t tag) {
+  return IsSystemBattery(read) && BatteryTag(read) == tag;
+}
+
+std::optional<BatteryStatus> StatusOf(const AttributeReader& read, uint32_t tag,
+                                      PowerSupplyLook& look) {
+  if (!Holds(read, tag)) return std::nullopt;
+  const bool external = IsCharging(read) || look.ExternalSupplyOnline();
+  return BatteryStatus{BatteryVoltage(read),
+                       external ? PowerSource::kExternal : PowerSource::kBattery};
+}
+
+std::optional<BatteryInformation> InformationOf(const AttributeReader& read, uint32_t tag) {
+  if (!Holds(read, tag)) return std::nullopt;
+  return BatteryCapacities(read);
+}
+
+// A device for a caller that keeps it: every query reads the battery, and the class for its
+// chargers, anew.
 class PowerSupplyDevice final : public BatteryDevice {
  public:
   PowerSupplyDevice(UniqueFd directory, std::string root)
       : directory_(std::move(directory)), root_(std::move(root)) {}
 
   std::optional<uint32_t> QueryTag() override {
-    const AttributeReader read = AttributesOf(directory_.Get());
-    if (!IsSystemBattery(read)) return std::nullopt;
-    return BatteryTag(read);
+    SupplyAttributes battery(directory_.Get());
+    return TagOf(battery.Reader());
   }
 
   std::optional<BatteryStatus> QueryStatus(uint32_t tag) override {
-    const AttributeReader read = AttributesOf(directory_.Get());
-    if (!Holds(read, tag)) return std::nullopt;
-    const bool external = IsCharging(read) || ExternalSupplyOnline(root_);
-    return BatteryStatus{BatteryVoltage(read),
-                         external ? PowerSource::kExternal : PowerSource::kBattery};
+    SupplyAttributes battery(directory_.Get());
+    PowerSupplyLook chargers(root_);
+    return StatusOf(battery.Reader(), tag, chargers);
   }
 
   std::optional<BatteryInformation> QueryInformation(uint32_t tag) override {
-    const AttributeReader read = AttributesOf(directory_.Get());
-    if (!Holds(read, tag)) return std::nullopt;
-    return BatteryCapacities(read);
+    SupplyAttributes battery(directory_.Get());
+    return InformationOf(battery.Reader(), tag);
   }
 
  private:
-  // A battery exchanged since the tag was read is not answered for under the old tag.
-  static bool Holds(const AttributeReader& read, uint32_t tag) {
-    return IsSystemBattery(read) && BatteryTag(read) == tag;
-  }
-
   UniqueFd directory_;
   const std::string root_;  // the class the battery belongs to, where its chargers are
+};
+
+std::unique_ptr<BatteryDevice> OpenAnew(const std::string& path, const std::string& root) {
+  UniqueFd directory = OpenDirectory(path);
+  if (!directory.Valid()) return nullptr;
+  return std::make_unique<PowerSupplyDevice>(std::move(directory), root);
+}
+
+// A battery as one reading sees it: its tag, status and information answer from the reading's
+// look, so that they share every attribute they need, the battery's identity above all.
+class LookedBattery final : public BatteryDevice {
+ public:
+  LookedBattery(std::shared_ptr<PowerSupplyLook> look, PowerSupplyLook::Supply& battery)
+      : look_(std::move(look)), battery_(battery) {}
+
+  std::optional<uint32_t> QueryTag() override { return TagOf(battery_.attributes.Reader()); }
+
+  std::optional<BatteryStatus> QueryStatus(uint32_t tag) override {
+    return StatusOf(battery_.attributes.Reader(), tag, *look_);
+  }
+
+  std::optional<BatteryInformation> QueryInformation(uint32_t tag) override {
+    return InformationOf(battery_.attributes.Reader(), tag);
+  }
+
+ private:
+  const std::shared_ptr<PowerSupplyLook> look_;
+  PowerSupplyLook::Supply& battery_;  // one of look_'s
+};
+
+// One reading's view of the class: listed once, each attribute read once, and the batteries it
+// lists opened on the directories that the listing opened.
+class PowerSupplyReading final : public BatteryDriver {
+ public:
+  explicit PowerSupplyReading(std::string root)
+      : look_(std::make_shared<PowerSupplyLook>(std::move(root))) {}
+
+  std::vector<std::string> BatteryPaths() override {
+    std::vector<std::string> paths;
+    for (PowerSupplyLook::Supply& supply : look_->Supplies()) {
+      if (IsSystemBattery(supply.attributes.Reader())) paths.push_back(look_->PathOf(supply));
+    }
+    return paths;
+  }
+
+  std::unique_ptr<BatteryDevice> Open(const std::string& path) override {
+    for (PowerSupplyLook::Supply& supply : look_->Supplies()) {
+      if (look_->PathOf(supply) == path) return std::make_unique<LookedBattery>(look_, supply);
+    }
+    return OpenAnew(path, look_->Root());
+  }
+
+ private:
+  const std::shared_ptr<PowerSupplyLook> look_;
 };
 
 }  // namespace
@@ -64,24 +122,16 @@ class PowerSupplyDevice final : public BatteryDevice {
 PowerSupplyDriver::PowerSupplyDriver(std::string root) : root_(std::move(root)) {}
 
 std::vector<std::string> PowerSupplyDriver::BatteryPaths() {
-  std::vector<std::string> paths;
-  const UniqueFd root = OpenDirectory(root_);
-  if (!root.Valid()) return paths;
-  std::vector<std::string> names = EntryNames(root.Get());
-  std::sort(names.begin(), names.end(), NaturalNameLess);
-  for (const std::string& name : names) {
-    const UniqueFd supply = OpenDirectoryAt(root.Get(), name);
-    if (supply.Valid() && IsSystemBattery(AttributesOf(supply.Get()))) {
-      paths.push_back((std::filesystem::path(root_) / name).string());
-    }
-  }
-  return paths;
+  return PowerSupplyReading(root_).BatteryPaths();
 }
 
 std::unique_ptr<BatteryDevice> PowerSupplyDriver::Open(const std::string& path) {
-  UniqueFd directory = OpenDirectory(path);
-  if (!directory.Valid()) return nullptr;
-  return std::make_unique<PowerSupplyDevice>(std::move(directory), root_);
+  return OpenAnew(path, root_);
+}
+
+void PowerSupplyDriver::InOneReading(const std::function<void(BatteryDriver& view)>& reading) {
+  PowerSupplyReading view(root_);
+  reading(view);
 }
 
 }  // namespace cellwarden::battery

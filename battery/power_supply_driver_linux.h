@@ -25,6 +25,8 @@ class PowerSupplyDriver final : public BatteryDriver {
   // The system batteries in natural name order (BAT2 before BAT10).
   std::vector<std::string> BatteryPaths() override;
   std::unique_ptr<BatteryDevice> Open(const std::string& path) override;
+  // The class is listed once and each attribute read once for the whole reading.
+  void InOneReading(const std::function<void(BatteryDriver& view)>& reading) override;
 
  private:
   const std::string root_;

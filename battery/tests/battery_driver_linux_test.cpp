@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "battery/battery_queries.h"
 #include "battery/power_supply_driver_linux.h"
 #include "monitor/base/failures.h"
+#include "monitor/base/unique_fd_linux.h"
 
 namespace cellwarden::battery {
 namespace {
@@ -453,6 +458,140 @@ TEST(PowerSupplyDriverTest, TheCreatedDriverLooksWhereTheEnvironmentPoints) {
 
   EXPECT_EQ(FirstBattery(*driver), tree.Path("BAT0"));
   EXPECT_EQ(VoltageText(*driver), "12456");
+}
+
+// Every open in the tree, as the kernel reports it: "BAT0" for the supply's directory, "BAT0/type"
+// for one of its attributes, "power_supply" for the class. A missing attribute's failed open is
+// not seen.
+class OpenRecorder {
+ public:
+  OpenRecorder(const PowerSupplyTree& tree, const std::vector<std::string>& supplies)
+      : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (!inotify_.Valid()) throw std::runtime_error("no inotify");
+    Watch(tree.Root(), "power_supply");
+    for (const std::string& supply : supplies) Watch(tree.Path(supply), supply);
+  }
+
+  // What was opened since the last call, sorted.
+  std::vector<std::string> Opens() {
+    std::vector<std::string> opens;
+    alignas(inotify_event) char buffer[16384];
+    ssize_t count = 0;
+    while ((count = read(inotify_.Get(), buffer, sizeof buffer)) > 0) {
+      for (ssize_t offset = 0; offset < count;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+        offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        const std::string& directory = watched_.at(event->wd);
+        const std::string name = event->len > 0 ? event->name : "";
+        // A supply's directory is reported by its own watch and again by the class's.
+        if (name.empty()) {
+          opens.push_back(directory);
+        } else if ((event->mask & IN_ISDIR) == 0) {
+          opens.push_back(directory + "/" + name);
+        }
+      }
+    }
+    std::sort(opens.begin(), opens.end());
+    return opens;
+  }
+
+ private:
+  void Watch(const std::string& path, const std::string& label) {
+    const int watch = inotify_add_watch(inotify_.Get(), path.c_str(), IN_OPEN);
+    if (watch < 0) throw std::runtime_error("cannot watch " + path);
+    watched_[watch] = label;
+  }
+
+  UniqueFd inotify_;
+  std::map<int, std::string> watched_;
+};
+
+// A reading lists the class once and opens each supply and each attribute it needs once, and
+// nothing that its choice and rules do not need: no capacity, no average voltage while the
+// present one reads, no `online` of a battery. The next reading reads everything again, since
+// nothing may be kept from one reading to the next.
+TEST(PowerSupplyDriverTest, AReadingOpensWhatItNeedsOnceAndTheNextOpensItAgain) {
+  PowerSupplyTree tree;
+  tree.Add("AC", {{"type", "Mains"}, {"online", "0"}});
+  tree.Add("BAT0", With(kLaptopBattery, {{"voltage_avg", "12000000"}}));
+  tree.Add("BAT1", With(kLaptopBattery, {{"present", "0"}}));
+  PowerSupplyDriver driver(tree.Root());
+  OpenRecorder recorder(tree, {"AC", "BAT0", "BAT1"});
+
+  const std::vector<std::string> voltage_reading{
+      "AC",           "AC/online",          "AC/type",
+      "BAT0",         "BAT0/manufacturer",  "BAT0/model_name",
+      "BAT0/present", "BAT0/serial_number", "BAT0/status",
+      "BAT0/type",    "BAT0/voltage_now",   "BAT1",
+      "BAT1/present", "BAT1/type",          "power_supply"};
+  for (int reading = 0; reading < 2; ++reading) {
+    std::string text;
+    EXPECT_EQ(ReadVoltageText(driver, text).power_source, PowerSource::kBattery);
+    EXPECT_EQ(text, "12456");
+    EXPECT_EQ(recorder.Opens(), voltage_reading) << "reading " << reading;
+  }
+
+  EXPECT_EQ(CapacityText(driver), "41340 mWh - 86.12%");
+  EXPECT_EQ(recorder.Opens(),
+            (std::vector<std::string>{
+                "AC", "AC/type", "BAT0", "BAT0/energy_full", "BAT0/energy_full_design",
+                "BAT0/manufacturer", "BAT0/model_name", "BAT0/present", "BAT0/serial_number",
+                "BAT0/type", "BAT1", "BAT1/present", "BAT1/type", "power_supply"}));
+}
+
+struct ChangeStep {
+  const char* name;
+  std::function<void(PowerSupplyTree&)> change;  // made between the reading before and this one
+  const char* voltage_text;                      // read over the one before
+  ReadingFailure failure;
+  PowerSource power_source;
+};
+
+// One driver over a class that changes between readings: each reading sees the class as it is
+// then, whatever the reading before it saw.
+TEST(PowerSupplyDriverTest, EachReadingSeesTheBatteriesAndChargersAsTheyAreNow) {
+  PowerSupplyTree tree;
+  tree.Add("AC", {{"type", "Mains"}, {"online", "0"}});
+  tree.Add("BAT1", With(kLaptopBattery, {{"voltage_now", "11111000"}}));
+  PowerSupplyDriver driver(tree.Root());
+  const ChangeStep steps[] = {
+      {"the second bay's battery alone", [](PowerSupplyTree&) {}, "11111", ReadingFailure::kNone,
+       kOnBattery},
+      {"a battery put into the first bay",
+       [](PowerSupplyTree& t) { t.Add("BAT0", kLaptopBattery); }, "12456", ReadingFailure::kNone,
+       kOnBattery},
+      {"that battery exchanged for another",
+       [](PowerSupplyTree& t) {
+         t.Set("BAT0", "serial_number", "5678");
+         t.Set("BAT0", "voltage_now", "10900000");
+       },
+       "10900", ReadingFailure::kNone, kOnBattery},
+      {"the charger plugged in", [](PowerSupplyTree& t) { t.Set("AC", "online", "1"); }, "10900",
+       ReadingFailure::kNone, kOnExternal},
+      {"the first battery charging, the charger gone",
+       [](PowerSupplyTree& t) {
+         t.Remove("AC");
+         t.Set("BAT0", "status", "Charging");
+       },
+       "10900", ReadingFailure::kNone, kOnExternal},
+      {"the first battery reported absent",
+       [](PowerSupplyTree& t) { t.Set("BAT0", "present", "0"); }, "11111", ReadingFailure::kNone,
+       kOnBattery},
+      {"no battery left",
+       [](PowerSupplyTree& t) {
+         t.Remove("BAT0");
+         t.Remove("BAT1");
+       },
+       "11111", ReadingFailure::kNoBattery, kOnBattery},
+  };
+  std::string text;
+  for (const ChangeStep& step : steps) {
+    step.change(tree);
+    const VoltageReading reading = ReadVoltageText(driver, text);
+    EXPECT_EQ(text, step.voltage_text) << step.name;
+    EXPECT_EQ(reading.failure, step.failure) << step.name;
+    EXPECT_EQ(reading.power_source, step.power_source) << step.name;
+  }
 }
 
 }  // namespace
