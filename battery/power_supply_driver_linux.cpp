@@ -22,17 +22,10 @@ bool Holds(const AttributeReader& read, uint32_t tag) {
   return IsSystemBattery(read) && BatteryTag(read) == tag;
 }
 
-std::optional<BatteryStatus> StatusOf(const AttributeReader& read, uint32_t tag,
-                                      PowerSupplyLook& look) {
-  if (!Holds(read, tag)) return std::nullopt;
+BatteryStatus StatusOf(const AttributeReader& read, PowerSupplyLook& look) {
   const bool external = IsCharging(read) || look.ExternalSupplyOnline();
   return BatteryStatus{BatteryVoltage(read),
                        external ? PowerSource::kExternal : PowerSource::kBattery};
-}
-
-std::optional<BatteryInformation> InformationOf(const AttributeReader& read, uint32_t tag) {
-  if (!Holds(read, tag)) return std::nullopt;
-  return BatteryCapacities(read);
 }
 
 // A device for a caller that keeps it: every query reads the battery, and the class for its
@@ -49,13 +42,15 @@ class PowerSupplyDevice final : public BatteryDevice {
 
   std::optional<BatteryStatus> QueryStatus(uint32_t tag) override {
     SupplyAttributes battery(directory_.Get());
+    if (!Holds(battery.Reader(), tag)) return std::nullopt;
     PowerSupplyLook chargers(root_);
-    return StatusOf(battery.Reader(), tag, chargers);
+    return StatusOf(battery.Reader(), chargers);
   }
 
   std::optional<BatteryInformation> QueryInformation(uint32_t tag) override {
     SupplyAttributes battery(directory_.Get());
-    return InformationOf(battery.Reader(), tag);
+    if (!Holds(battery.Reader(), tag)) return std::nullopt;
+    return BatteryCapacities(battery.Reader());
   }
 
  private:
@@ -70,23 +65,36 @@ std::unique_ptr<BatteryDevice> OpenAnew(const std::string& path, const std::stri
 }
 
 // A battery as one reading sees it: its tag, status and information answer from the reading's
-// look, so that they share every attribute they need, the battery's identity above all.
+// look, so that they share every attribute they need. Another battery cannot come between its
+// tag and its queries, which read the very same attributes, so the tag is the reading's own and
+// the battery's identity (serial number, model, manufacturer) is not read for it.
 class LookedBattery final : public BatteryDevice {
  public:
+  static constexpr uint32_t kThisReadingsTag = 1;
+
   LookedBattery(std::shared_ptr<PowerSupplyLook> look, PowerSupplyLook::Supply& battery)
       : look_(std::move(look)), battery_(battery) {}
 
-  std::optional<uint32_t> QueryTag() override { return TagOf(battery_.attributes.Reader()); }
+  std::optional<uint32_t> QueryTag() override {
+    if (!IsSystemBattery(battery_.attributes.Reader())) return std::nullopt;
+    return kThisReadingsTag;
+  }
 
   std::optional<BatteryStatus> QueryStatus(uint32_t tag) override {
-    return StatusOf(battery_.attributes.Reader(), tag, *look_);
+    if (!AnswersFor(tag)) return std::nullopt;
+    return StatusOf(battery_.attributes.Reader(), *look_);
   }
 
   std::optional<BatteryInformation> QueryInformation(uint32_t tag) override {
-    return InformationOf(battery_.attributes.Reader(), tag);
+    if (!AnswersFor(tag)) return std::nullopt;
+    return BatteryCapacities(battery_.attributes.Reader());
   }
 
  private:
+  bool AnswersFor(uint32_t tag) {
+    return tag == kThisReadingsTag && IsSystemBattery(battery_.attributes.Reader());
+  }
+
   const std::shared_ptr<PowerSupplyLook> look_;
   PowerSupplyLook::Supply& battery_;  // one of look_'s
 };

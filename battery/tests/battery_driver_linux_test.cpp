@@ -508,7 +508,8 @@ class OpenRecorder {
 
 // A reading lists the class once and opens each supply and each attribute it needs once, and
 // nothing that its choice and rules do not need: no capacity, no average voltage while the
-// present one reads, no `online` of a battery. The next reading reads everything again, since
+// present one reads, no `online` of a battery, and no identity of the battery, whose tag and
+// queries share the reading's attributes. The next reading reads everything again, since
 // nothing may be kept from one reading to the next.
 TEST(PowerSupplyDriverTest, AReadingOpensWhatItNeedsOnceAndTheNextOpensItAgain) {
   PowerSupplyTree tree;
@@ -519,11 +520,8 @@ TEST(PowerSupplyDriverTest, AReadingOpensWhatItNeedsOnceAndTheNextOpensItAgain) 
   OpenRecorder recorder(tree, {"AC", "BAT0", "BAT1"});
 
   const std::vector<std::string> voltage_reading{
-      "AC",           "AC/online",          "AC/type",
-      "BAT0",         "BAT0/manufacturer",  "BAT0/model_name",
-      "BAT0/present", "BAT0/serial_number", "BAT0/status",
-      "BAT0/type",    "BAT0/voltage_now",   "BAT1",
-      "BAT1/present", "BAT1/type",          "power_supply"};
+      "AC",        "AC/online",        "AC/type", "BAT0",         "BAT0/present", "BAT0/status",
+      "BAT0/type", "BAT0/voltage_now", "BAT1",    "BAT1/present", "BAT1/type",    "power_supply"};
   for (int reading = 0; reading < 2; ++reading) {
     std::string text;
     EXPECT_EQ(ReadVoltageText(driver, text).power_source, PowerSource::kBattery);
@@ -533,10 +531,9 @@ TEST(PowerSupplyDriverTest, AReadingOpensWhatItNeedsOnceAndTheNextOpensItAgain) 
 
   EXPECT_EQ(CapacityText(driver), "41340 mWh - 86.12%");
   EXPECT_EQ(recorder.Opens(),
-            (std::vector<std::string>{
-                "AC", "AC/type", "BAT0", "BAT0/energy_full", "BAT0/energy_full_design",
-                "BAT0/manufacturer", "BAT0/model_name", "BAT0/present", "BAT0/serial_number",
-                "BAT0/type", "BAT1", "BAT1/present", "BAT1/type", "power_supply"}));
+            (std::vector<std::string>{"AC", "AC/type", "BAT0", "BAT0/energy_full",
+                                      "BAT0/energy_full_design", "BAT0/present", "BAT0/type",
+                                      "BAT1", "BAT1/present", "BAT1/type", "power_supply"}));
 }
 
 struct ChangeStep {
