@@ -21,8 +21,7 @@ rig_start_icewm without-tray
 start_program program
 wait_for "the window" found main_window
 W=$(main_window | head -n 1)
-[ "$(geometry "$W" Width)x$(geometry "$W" Height)" = 318x113 ] ||
-  fail "the client area at 1x is $(geometry "$W" Width)x$(geometry "$W" Height)"
+expect_layout_size "$W"
 sleep 0.5
 shoot_client "$W" "$T/1x.png"
 if [ -n "$SHOTS" ]; then cp "$T/1x.png" "$SHOTS/start-up-1x.png"; fi

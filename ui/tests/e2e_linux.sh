@@ -32,8 +32,7 @@ start_program program
 
 wait_for "the window '$CAPTION'" found main_window
 W=$(main_window | head -n 1)
-[ "$(geometry "$W" Width)x$(geometry "$W" Height)" = 318x113 ] ||
-  fail "the client area is $(geometry "$W" Width)x$(geometry "$W" Height), not 318x113"
+expect_layout_size "$W"
 LEFT=$(geometry "$W" 'Absolute upper-left X')
 TOP=$(geometry "$W" 'Absolute upper-left Y')
 # The frame's top left corner is the screen's: the client area sits inside the frame's edges.

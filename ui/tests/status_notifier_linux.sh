@@ -48,8 +48,7 @@ rig_start_status_notifier_watcher
 start_program program
 wait_for "the window" found main_window
 W=$(main_window | head -n 1)
-[ "$(geometry "$W" Width)x$(geometry "$W" Height)" = 318x113 ] ||
-  fail "the client area is $(geometry "$W" Width)x$(geometry "$W" Height), not 318x113"
+expect_layout_size "$W"
 expect_in_tree "label|9300|enabled"
 expect_in_tree "check box|Message|checked enabled"
 expect_in_tree "label|12000|enabled"

@@ -46,8 +46,7 @@ PROGRAM_ENV=()
 start_program program 9300 1 0 0 0
 wait_for "the window on XWayland" found main_window
 W=$(main_window | head -n 1)
-[ "$(geometry "$W" Width)x$(geometry "$W" Height)" = 318x113 ] ||
-  fail "the client area is $(geometry "$W" Width)x$(geometry "$W" Height), not 318x113"
+expect_layout_size "$W"
 expect_in_tree "label|9300|enabled"
 expect_in_tree "label|12000|enabled"
 expect_in_tree "label|99999 mWh - 99.99%|enabled"

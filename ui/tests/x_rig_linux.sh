@@ -138,6 +138,13 @@ program_ended() {
   [ -z "$state" ] || [[ $state == Z* ]]
 }
 
+# expect_layout_size <window>: the client area is the layout's 318 x 113.
+expect_layout_size() {
+  local size
+  size="$(geometry "$1" Width)x$(geometry "$1" Height)"
+  [ "$size" = 318x113 ] || fail "the client area is $size, not 318x113"
+}
+
 # key_to <window> <key>: the window activated, then the key typed into it. --sync waits for the
 # window manager without a bound, and a busy one can let the request pass: asked again then.
 key_to() {
