@@ -5,6 +5,12 @@
 
 namespace cellwarden {
 
+int64_t PauseTimeSource::Nanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 SteadyLocalClock::SteadyLocalClock(double start_days, std::unique_ptr<ElapsedTimeSource> elapsed)
     : start_days_(start_days),
       elapsed_(std::move(elapsed)),

@@ -29,6 +29,13 @@ class ElapsedTimeSource {
   static std::unique_ptr<ElapsedTimeSource> CreateSystem();
 };
 
+// Elapsed time as the monitor's pauses count it (the steady clock, which on Linux stands still
+// while the system sleeps), so that what is overdue is judged by the pauses' own time.
+class PauseTimeSource final : public ElapsedTimeSource {
+ public:
+  int64_t Nanoseconds() override;
+};
+
 // Time stamps that begin at `start_days` and go on by what `elapsed` counts.
 class SteadyLocalClock final : public Clock {
  public:

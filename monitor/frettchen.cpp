@@ -80,7 +80,7 @@ Frettchen::Frettchen(const MonitorSettings& settings, const MonitorDisplay& disp
             if (journal) journal->Record(JournalPriority::kWarning, LogStoppedLine(reason));
             box->ShowWithoutWaiting(kLogStopped + reason);
           }),
-      watch_(services_.clock->Now()),
+      watch_(services_.pause_clock->Now()),
       logging_(settings.log) {}
 
 void Frettchen::FillCapacityLabel() {
@@ -183,7 +183,7 @@ void Frettchen::Cycle() {
   }
   const battery::PowerSource power_source = reading.power_source;
   const double taken_at = services_.clock->Now();
-  if (watch_.NoteReadingTaken(taken_at)) {
+  if (watch_.NoteReadingTaken(services_.pause_clock->Now())) {
     Record(JournalPriority::kInfo, ReadingsBackLine(voltage_text_));
     shown_voltage_.clear();  // the label says "n/a" now
   }
@@ -234,7 +234,7 @@ void Frettchen::LookAtReadingsAfter(std::chrono::milliseconds delay) {
 void Frettchen::LookAtReadings() {
   // A run that raised its alarm, was asked to stop or ended reads no more: nothing to miss.
   if (!Guarding()) return;
-  const double now = services_.clock->Now();
+  const double now = services_.pause_clock->Now();
   if (const std::optional<std::string> failure = watch_.OutageToTell(now)) TellOutage(*failure);
   LookAtReadingsAfter(watch_.UntilNextLook(now));
 }

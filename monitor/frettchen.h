@@ -35,6 +35,11 @@ namespace cellwarden {
 struct MonitorServices {
   std::shared_ptr<battery::BatteryDriver> battery;
   std::shared_ptr<Clock> clock;
+  // The clock by which a reading is overdue: the pauses' own time. A clock that counted the
+  // system's sleep would find every reading overdue at a wakeup, before the pause that brings
+  // the next one is over.
+  std::shared_ptr<Clock> pause_clock =
+      std::make_shared<SteadyLocalClock>(0.0, std::make_unique<PauseTimeSource>());
   std::shared_ptr<Pauser> pauser;
   std::shared_ptr<UiThread> ui;
   std::shared_ptr<RegionalSettingsSnapshot> regional;

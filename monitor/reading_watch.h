@@ -10,7 +10,7 @@ namespace cellwarden {
 
 // When a monitor last took a reading, and whether the user has been told that none comes. The
 // monitor's thread notes its readings; the UI thread looks, since the monitor's thread may be the
-// one stuck in a reading. Times are the monitor's clock, in days, compared to the millisecond.
+// one stuck in a reading. Times are days of the pauses' clock, compared to the millisecond.
 class ReadingWatch {
  public:
   // Six cycles without a reading: long enough that one slow or refused read says nothing.

@@ -31,8 +31,9 @@ void FakeTimerUiThread::StartTimer(std::chrono::milliseconds delay, std::functio
 FakeWorld::FakeWorld() = default;
 
 MonitorServices FakeWorld::Services() const {
-  return MonitorServices{battery, clock,       pauser, ui,  regional,
-                         sound,   message_box, power,  log, journal};
+  MonitorServices services{battery, clock,       clock, pauser, ui,     regional,
+                           sound,   message_box, power, log,    journal};
+  return services;
 }
 
 MonitorDisplay FakeWorld::Display() {

@@ -199,6 +199,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "info battery read again: 11980 mV"}}),
     [](const ::testing::TestParamInfo<OutageCase>& case_info) { return case_info.param.name; });
 
+// An hour of the system's sleep moves the local clock on, not the pauses: when the look at the
+// readings comes right after the wakeup, before the pause that brings the next reading is over,
+// nothing is overdue.
+TEST(FrettchenOutageSleepTest, TheSystemsSleepIsNoOutage) {
+  FakeWorld world;
+  world.battery->Change([](FakeBattery& b) { b.voltages = {12000}; });
+  MonitorServices services = world.Services();
+  auto local = std::make_shared<testing::FakeClock>();
+  services.clock = local;
+  MonitorSettings settings;
+  settings.threshold_mv = 9300;
+  settings.message = settings.log = true;
+  auto monitor =
+      testing::CreateWithPauseHook(world, settings, services, [&](int number, Frettchen& m) {
+        // The sixth pause is where the first look is due: the system slept in it.
+        if (number == 6) local->AdvanceMilliseconds(3600000);
+        world.ui->HandOver([&world] { world.timers->RunDueTimers(); });
+        if (number == 8) m.RequestStop();
+      });
+  world.RunUntilEnded(*monitor);
+
+  EXPECT_THAT(world.current.History(), ElementsAreArray({"12000"}));
+  EXPECT_THAT(world.journal->Lines(), ElementsAreArray({kStarted}));
+}
+
 // A battery whose information query does not return until the test lets it.
 class StallingInformationDriver final : public battery::BatteryDriver {
  public:
