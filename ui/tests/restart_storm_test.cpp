@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "alarm/deadline_runner.h"
 #include "testing/fake_world.h"
 #include "testing/fakes.h"
 #include "ui/form/main_form.h"
@@ -114,6 +115,24 @@ std::shared_ptr<cellwarden::testing::VirtualPauser> YieldingPauser(FakeWorld& wo
   return pauser;
 }
 
+// Runs each capacity read at once on the window's thread. The storm is about stop requests; a
+// thread for each of a thousand capacity reads would only load the machine (under Wine, its
+// server most of all) until a restart's wait ran past its guard.
+class InlineRunner final : public alarm::DeadlineRunner {
+ public:
+  bool RunWithin(std::chrono::milliseconds, std::function<void()> job) override {
+    job();
+    return true;
+  }
+  bool FinishWithin(std::chrono::milliseconds) override { return true; }
+};
+
+MonitorServices StormServices(const FakeWorld& world) {
+  MonitorServices services = world.Services();
+  services.capacity_runner = std::make_shared<InlineRunner>();
+  return services;
+}
+
 struct StormWorld {
   StormWorld() {
     monitor_world.pauser = YieldingPauser(monitor_world);
@@ -133,7 +152,7 @@ struct StormWorld {
   }
 
   FakeWorld monitor_world;
-  WatchedFactory monitors{monitor_world.Services()};
+  WatchedFactory monitors{StormServices(monitor_world)};
   int hand_overs = 0;  // changes of the voltage label, on the UI thread
   HandOverPauser window_pauser{*monitor_world.ui, monitors, hand_overs};
   testing::FormWorld recording;
