@@ -55,8 +55,14 @@ wineserver -w
 wineserver </dev/null >/dev/null 2>&1 || true
 wine "$tool" install "$(winepath -w "$inf")" </dev/null >/dev/null || fail "the install failed"
 # The installer reports success also when the driver did not load (a driver of the other
-# bitness, for one): the battery counts only once its interface is there.
-batteries=$(wine "$tool" list </dev/null | tr -d '\r')
+# bitness, for one): the battery counts only once its interface is there. Wine's device host
+# starts the driver on its own time, which on a busy machine comes after the installer has
+# returned, so the interface is asked for again for a while.
+for _ in $(seq 30); do
+  batteries=$(wine "$tool" list </dev/null | tr -d '\r')
+  [[ $(grep -c . <<<"$batteries") == 1 ]] && break
+  sleep 0.5
+done
 [[ $(grep -c . <<<"$batteries") == 1 ]] || fail "after the install, batteries: '$batteries'"
 wineserver -k
 wineserver -w
