@@ -47,15 +47,16 @@ class BatteryDevice {
   virtual std::optional<BatteryInformation> QueryInformation(uint32_t tag) = 0;
 };
 
-// The system's battery class. Nothing is kept between calls, so calls from several threads
-// need no lock and a battery that comes or goes is seen at the next call.
+// The system's battery class. Several threads may call it at once, and a battery that comes or
+// goes is seen at the next call.
 class BatteryDriver {
  public:
   virtual ~BatteryDriver() = default;
 
   // Runs `reading` on a view of this driver for one reading: the paths it lists and the devices it
-  // opens may share what they have read of the system, each thing read at most once, and all of
-  // it goes when `reading` returns, so the next reading sees the system anew. Where nothing is
+  // opens may share what they have read of the system, each thing read at most once, and what
+  // they have read goes when `reading` returns, so the next reading sees the system anew (a
+  // driver may keep its handles, where they show the system as it is then). Where nothing is
   // worth sharing (each query goes to the device anyway), the view is the driver itself.
   virtual void InOneReading(const std::function<void(BatteryDriver& view)>& reading) {
     reading(*this);

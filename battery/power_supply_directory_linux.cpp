@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "monitor/base/retry_on_interrupt_linux.h"
 
 namespace cellwarden::battery {
@@ -30,26 +32,42 @@ UniqueFd OpenDirectoryAt(int parent, const std::string& name) {
   return UniqueFd(openat(parent, name.c_str(), kDirectoryFlags));
 }
 
-std::vector<std::string> EntryNames(int directory) {
-  std::vector<std::string> names;
+std::vector<DirectoryEntry> Entries(int directory) {
+  std::vector<DirectoryEntry> entries;
   // getdents64 itself rather than a DIR stream, which would cost a descriptor of its own, a stat
   // and a flags query on every listing.
   alignas(dirent64) char buffer[kListingBuffer];
   for (;;) {
     const ssize_t count =
         RetryOnInterrupt([&] { return getdents64(directory, buffer, sizeof buffer); });
-    if (count <= 0) return names;
+    if (count <= 0) break;
     for (ssize_t offset = 0; offset < count;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
       const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") names.emplace_back(name);
+      if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_ino});
       offset += entry->d_reclen;
     }
   }
+  std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+    return NaturalNameLess(a.name, b.name);
+  });
+  return entries;
+}
+
+UniqueFd OpenAttribute(int directory, std::string_view name) {
+  return UniqueFd(openat(directory, std::string(name).c_str(), kAttributeFlags));
+}
+
+AttributeText ReadOpenAttribute(int file) {
+  char text[kLongestAttribute + 1];
+  const ssize_t count = RetryOnInterrupt([&] { return pread(file, text, sizeof text, 0); });
+  // Failed: a directory, a device that has gone, or a value the driver does not know.
+  if (count < 0 || static_cast<size_t>(count) > kLongestAttribute) return std::nullopt;
+  return std::string(text, static_cast<size_t>(count));
 }
 
 AttributeText ReadAttribute(int directory, std::string_view name) {
-  const UniqueFd file(openat(directory, std::string(name).c_str(), kAttributeFlags));
+  const UniqueFd file = OpenAttribute(directory, name);
   if (!file.Valid()) return std::nullopt;
   std::string text;
   char chunk[kLongestAttribute + 1];

@@ -103,8 +103,8 @@ class LookedBattery final : public BatteryDevice {
 // lists opened on the directories that the listing opened.
 class PowerSupplyReading final : public BatteryDriver {
  public:
-  explicit PowerSupplyReading(std::string root)
-      : look_(std::make_shared<PowerSupplyLook>(std::move(root))) {}
+  PowerSupplyReading(std::string root, KeptPowerSupplyClass* kept)
+      : look_(std::make_shared<PowerSupplyLook>(std::move(root), kept)) {}
 
   std::vector<std::string> BatteryPaths() override {
     std::vector<std::string> paths;
@@ -116,7 +116,7 @@ class PowerSupplyReading final : public BatteryDriver {
 
   std::unique_ptr<BatteryDevice> Open(const std::string& path) override {
     for (PowerSupplyLook::Supply& supply : look_->Supplies()) {
-      if (look_->PathOf(supply) == path) return std::make_unique<LookedBattery>(look_, supply);
+      if (look_->IsPathOf(supply, path)) return std::make_unique<LookedBattery>(look_, supply);
     }
     return OpenAnew(path, look_->Root());
   }
@@ -127,10 +127,11 @@ class PowerSupplyReading final : public BatteryDriver {
 
 }  // namespace
 
-PowerSupplyDriver::PowerSupplyDriver(std::string root) : root_(std::move(root)) {}
+PowerSupplyDriver::PowerSupplyDriver(std::string root, KeptDescriptors kept)
+    : root_(std::move(root)), keepable_(kept == KeptDescriptors::kWhereTheyReadTrue) {}
 
 std::vector<std::string> PowerSupplyDriver::BatteryPaths() {
-  return PowerSupplyReading(root_).BatteryPaths();
+  return PowerSupplyReading(root_, nullptr).BatteryPaths();
 }
 
 std::unique_ptr<BatteryDevice> PowerSupplyDriver::Open(const std::string& path) {
@@ -138,8 +139,16 @@ std::unique_ptr<BatteryDevice> PowerSupplyDriver::Open(const std::string& path) 
 }
 
 void PowerSupplyDriver::InOneReading(const std::function<void(BatteryDriver& view)>& reading) {
-  PowerSupplyReading view(root_);
+  // Never waits for the lock: the reading that holds it may be one that hangs in the driver.
+  const std::unique_lock lock(kept_mutex_, std::try_to_lock);
+  PowerSupplyReading view(root_, lock.owns_lock() ? KeptClass() : nullptr);
   reading(view);
+}
+
+KeptPowerSupplyClass* PowerSupplyDriver::KeptClass() {
+  if (kept_ && kept_->Changed()) kept_.reset();
+  if (!kept_ && keepable_) kept_ = KeptPowerSupplyClass::Open(root_, keepable_);
+  return kept_.get();
 }
 
 }  // namespace cellwarden::battery

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "battery/power_supply_attributes_linux.h"
+#include "battery/power_supply_kept_linux.h"
 #include "monitor/base/unique_fd_linux.h"
 
 // What one reading has seen of the power_supply class. sysfs tells of no change, so none of it
-// may outlive the reading it serves: it only spares the reading asking the kernel twice.
+// may outlive the reading it serves: it only spares the reading asking the kernel twice. The
+// descriptors it reads through may be kept (KeptPowerSupplyClass), the texts never.
 namespace cellwarden::battery {
 
 // The attributes of one supply's directory, each read at the first ask and answered from memory
@@ -19,7 +21,11 @@ namespace cellwarden::battery {
 class SupplyAttributes {
  public:
   // `directory` stays open, in other hands, for as long as this lives.
-  explicit SupplyAttributes(int directory) : directory_(directory) {}
+  explicit SupplyAttributes(int directory) : directory_(directory) { read_.reserve(kMostRead); }
+  // Read through `kept`'s descriptors.
+  explicit SupplyAttributes(KeptSupply& kept) : directory_(kept.Directory()), kept_(&kept) {
+    read_.reserve(kMostRead);
+  }
 
   AttributeText Read(std::string_view name);
   AttributeReader Reader() {
@@ -27,7 +33,11 @@ class SupplyAttributes {
   }
 
  private:
+  // As many as a reading of a battery reads: one allocation for them all.
+  static constexpr size_t kMostRead = 8;
+
   int directory_;
+  KeptSupply* kept_ = nullptr;
   std::vector<std::pair<std::string, AttributeText>> read_;
 };
 
@@ -39,13 +49,16 @@ class PowerSupplyLook {
         : name(std::move(supply_name)),
           directory(std::move(supply_directory)),
           attributes(directory.Get()) {}
+    explicit Supply(KeptSupply& kept) : name(kept.Name()), attributes(kept) {}
 
     std::string name;
-    UniqueFd directory;
+    UniqueFd directory;  // invalid for a kept supply, whose directory the kept class holds
     SupplyAttributes attributes;
   };
 
-  explicit PowerSupplyLook(std::string root) : root_(std::move(root)) {}
+  // `kept`, when given, lists the class and holds its descriptors; it must outlive the look.
+  explicit PowerSupplyLook(std::string root, KeptPowerSupplyClass* kept = nullptr)
+      : root_(std::move(root)), kept_(kept) {}
   PowerSupplyLook(const PowerSupplyLook&) = delete;
   PowerSupplyLook& operator=(const PowerSupplyLook&) = delete;
 
@@ -55,6 +68,7 @@ class PowerSupplyLook {
   std::vector<Supply>& Supplies();
   // The path of a supply as the driver names it.
   std::string PathOf(const Supply& supply) const;
+  bool IsPathOf(const Supply& supply, std::string_view path) const;
 
   // Any supply that powers the system from outside now. A class that cannot be read tells of
   // none, so the monitor counts it as battery power.
@@ -62,6 +76,7 @@ class PowerSupplyLook {
 
  private:
   const std::string root_;
+  KeptPowerSupplyClass* const kept_;
   std::optional<std::vector<Supply>> supplies_;
 };
 

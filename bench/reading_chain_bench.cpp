@@ -26,7 +26,8 @@ const PowerSupplyFixture& Fixture() {
   return fixture;
 }
 
-// Enumerate, open, tag, status, close: what the monitor does every five seconds.
+// Enumerate, open, tag, status, close: what the monitor does every five seconds, through the
+// descriptors it keeps on sysfs (and on the fixture's tmpfs) from one reading to the next.
 void ReadingChain(benchmark::State& state) {
   battery::PowerSupplyDriver driver(Fixture().Root().string());
   std::string voltage_text;
@@ -38,6 +39,19 @@ void ReadingChain(benchmark::State& state) {
   if (voltage_text != "12600") state.SkipWithError("the chain read no voltage");
 }
 BENCHMARK(ReadingChain);
+
+// The same where no descriptor may be kept (a tree on a disk or FUSE): every file opened anew.
+void ReadingChainNothingKept(benchmark::State& state) {
+  battery::PowerSupplyDriver driver(Fixture().Root().string(), battery::KeptDescriptors::kNever);
+  std::string voltage_text;
+  for (auto _ : state) {
+    voltage_text.clear();
+    battery::ReadVoltageText(driver, voltage_text);
+    benchmark::DoNotOptimize(voltage_text.data());
+  }
+  if (voltage_text != "12600") state.SkipWithError("the chain read no voltage");
+}
+BENCHMARK(ReadingChainNothingKept);
 
 // What a hand-made monitor would do instead: open voltage_now by its full path, read, close.
 void PlainRead(benchmark::State& state) {
@@ -53,9 +67,9 @@ void PlainRead(benchmark::State& state) {
 }
 BENCHMARK(PlainRead);
 
-// The parts of the chain, to tell where its time goes.
+// The parts of the chain where nothing is kept, to tell where its time goes.
 void BatteryPaths(benchmark::State& state) {
-  battery::PowerSupplyDriver driver(Fixture().Root().string());
+  battery::PowerSupplyDriver driver(Fixture().Root().string(), battery::KeptDescriptors::kNever);
   for (auto _ : state) benchmark::DoNotOptimize(driver.BatteryPaths());
 }
 BENCHMARK(BatteryPaths);

@@ -341,6 +341,8 @@ def table(times, processes, windows, scratch_kind, seconds):
     chain, plain = times["ReadingChain"], times["PlainRead"]
     rows.append(("reading chain, µs CPU per reading", f"{chain:.1f}", f"{plain:.1f}",
                  f"{chain / plain:.1f}×", "≤ 3×", verdict(chain / plain <= TARGETS["chain_ratio"])))
+    rows.append(("reading chain where nothing is kept (a tree on a disk), µs",
+                 f"{times['ReadingChainNothingKept']:.1f}", "", "", "", ""))
     rows.append(("  of which enumeration", f"{times['BatteryPaths']:.1f}", "", "", "", ""))
     rows.append(("  one attribute read (open, read, close)", f"{times['ReadOneAttribute']:.1f}",
                  "", "", "", ""))

@@ -59,12 +59,15 @@ Attributes With(Attributes attributes, const Attributes& changes) {
   return attributes;
 }
 
+// Where a tree's descriptors may be kept between readings on every machine.
+const std::string kTmpfs = "/dev/shm/";
+
 // A power_supply class in a temporary directory, as the kernel lays it out: one directory per
 // supply, one file per attribute, each value closed by a newline.
 class PowerSupplyTree {
  public:
-  PowerSupplyTree() {
-    std::string pattern = ::testing::TempDir() + "cellwarden-power-supply-XXXXXX";
+  explicit PowerSupplyTree(const std::string& parent = ::testing::TempDir()) {
+    std::string pattern = parent + "cellwarden-power-supply-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
     base_ = pattern;
     root_ = base_ + "/power_supply";
@@ -88,8 +91,18 @@ class PowerSupplyTree {
     fs::create_directory_symlink(device, Path(supply));
     for (const auto& [name, value] : attributes) Set(supply, name, value);
   }
+  // Written in place, as sysfs's attributes change.
   void Set(const std::string& supply, const std::string& name, const std::string& value) {
     std::ofstream(Path(supply) + "/" + name) << value << '\n';
+  }
+  // Another file put in the attribute's place, which a descriptor of the old one would not see.
+  void Replace(const std::string& supply, const std::string& name, const std::string& value) {
+    const std::string file = Path(supply) + "/" + name;
+    std::ofstream(file + ".new") << value << '\n';
+    fs::rename(file + ".new", file);
+  }
+  void RemoveAttribute(const std::string& supply, const std::string& name) {
+    fs::remove(Path(supply) + "/" + name);
   }
   // An attribute that is there but fails to read, as the ACPI battery's unknown values do. The
   // tests run as root, so taking away the read permission would not stop the read.
@@ -429,15 +442,16 @@ TEST(PowerSupplyDriverTest, AnOpenBatteryAnswersWhileItIsThereUnderItsOwnTag) {
   EXPECT_EQ(driver.Open(path), nullptr);
 }
 
-TEST(PowerSupplyDriverTest, EveryCallClosesWhatItOpened) {
+std::ptrdiff_t OpenDescriptors() {
+  return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+}
+
+TEST(PowerSupplyDriverTest, EveryCallClosesWhatItOpenedWhenNothingIsKept) {
   PowerSupplyTree tree;
   tree.Add("AC", kAcAdapter);
   tree.Add("BAT0", kLaptopBattery);
-  PowerSupplyDriver driver(tree.Root());
-  const auto open_descriptors = [] {
-    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
-  };
-  const auto before = open_descriptors();
+  PowerSupplyDriver driver(tree.Root(), KeptDescriptors::kNever);
+  const auto before = OpenDescriptors();
 
   for (int i = 0; i < 3; ++i) {
     VoltageText(driver);
@@ -446,7 +460,29 @@ TEST(PowerSupplyDriverTest, EveryCallClosesWhatItOpened) {
   tree.Remove("BAT0");
   VoltageText(driver);
 
-  EXPECT_EQ(open_descriptors(), before);
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// Kept descriptors do not pile up, however many readings, and those of a supply that went go at
+// the next reading; all go with the driver.
+TEST(PowerSupplyDriverTest, KeptDescriptorsStayAsManyAndGoWithTheDriver) {
+  PowerSupplyTree tree(kTmpfs);
+  tree.Add("AC", kAcAdapter);
+  tree.Add("BAT0", kLaptopBattery);
+  const auto before = OpenDescriptors();
+  {
+    PowerSupplyDriver driver(tree.Root());
+    VoltageText(driver);
+    const auto kept = OpenDescriptors();
+    EXPECT_GT(kept, before);
+    for (int i = 0; i < 10; ++i) VoltageText(driver);
+    EXPECT_EQ(OpenDescriptors(), kept);
+
+    tree.Remove("BAT0");
+    VoltageText(driver);
+    EXPECT_LT(OpenDescriptors(), kept);
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST(PowerSupplyDriverTest, TheCreatedDriverLooksWhereTheEnvironmentPoints) {
@@ -511,17 +547,23 @@ class OpenRecorder {
 // present one reads, no `online` of a battery, and no identity of the battery, whose tag and
 // queries share the reading's attributes. The next reading reads everything again, since
 // nothing may be kept from one reading to the next.
-TEST(PowerSupplyDriverTest, AReadingOpensWhatItNeedsOnceAndTheNextOpensItAgain) {
-  PowerSupplyTree tree;
+const std::vector<std::string> kVoltageReadingOpens{
+    "AC",        "AC/online",        "AC/type", "BAT0",         "BAT0/present", "BAT0/status",
+    "BAT0/type", "BAT0/voltage_now", "BAT1",    "BAT1/present", "BAT1/type",    "power_supply"};
+
+void AddTreeOfOpens(PowerSupplyTree& tree) {
   tree.Add("AC", {{"type", "Mains"}, {"online", "0"}});
   tree.Add("BAT0", With(kLaptopBattery, {{"voltage_avg", "12000000"}}));
   tree.Add("BAT1", With(kLaptopBattery, {{"present", "0"}}));
-  PowerSupplyDriver driver(tree.Root());
+}
+
+TEST(PowerSupplyDriverTest, AReadingOpensWhatItNeedsOnceAndTheNextOpensItAgain) {
+  PowerSupplyTree tree;
+  AddTreeOfOpens(tree);
+  PowerSupplyDriver driver(tree.Root(), KeptDescriptors::kNever);
   OpenRecorder recorder(tree, {"AC", "BAT0", "BAT1"});
 
-  const std::vector<std::string> voltage_reading{
-      "AC",        "AC/online",        "AC/type", "BAT0",         "BAT0/present", "BAT0/status",
-      "BAT0/type", "BAT0/voltage_now", "BAT1",    "BAT1/present", "BAT1/type",    "power_supply"};
+  const std::vector<std::string>& voltage_reading = kVoltageReadingOpens;
   for (int reading = 0; reading < 2; ++reading) {
     std::string text;
     EXPECT_EQ(ReadVoltageText(driver, text).power_source, PowerSource::kBattery);
@@ -536,6 +578,30 @@ TEST(PowerSupplyDriverTest, AReadingOpensWhatItNeedsOnceAndTheNextOpensItAgain) 
                                       "BAT1", "BAT1/present", "BAT1/type", "power_supply"}));
 }
 
+// Where descriptors are kept, the next reading reads the same attributes through them and opens
+// nothing, until the tree changes in a way they would not show.
+TEST(PowerSupplyDriverTest, AKeptReadingOpensNothingUntilTheTreeChanges) {
+  PowerSupplyTree tree(kTmpfs);
+  AddTreeOfOpens(tree);
+  PowerSupplyDriver driver(tree.Root());
+  OpenRecorder recorder(tree, {"AC", "BAT0", "BAT1"});
+
+  EXPECT_EQ(VoltageText(driver), "12456");
+  EXPECT_EQ(recorder.Opens(), kVoltageReadingOpens);
+  tree.Set("BAT0", "voltage_now", "12000000");
+  EXPECT_EQ(VoltageText(driver), "12000");
+  EXPECT_EQ(recorder.Opens(), std::vector<std::string>{"BAT0/voltage_now"});  // the test's write
+
+  EXPECT_EQ(CapacityText(driver), "41340 mWh - 86.12%");
+  EXPECT_EQ(recorder.Opens(),
+            (std::vector<std::string>{"BAT0/energy_full", "BAT0/energy_full_design"}));
+
+  tree.Replace("BAT0", "voltage_now", "11000000");
+  recorder.Opens();
+  EXPECT_EQ(VoltageText(driver), "11000");
+  EXPECT_EQ(recorder.Opens(), kVoltageReadingOpens);
+}
+
 struct ChangeStep {
   const char* name;
   std::function<void(PowerSupplyTree&)> change;  // made between the reading before and this one
@@ -544,13 +610,23 @@ struct ChangeStep {
   PowerSource power_source;
 };
 
+struct Keeping {
+  const char* name;
+  std::string parent;
+  KeptDescriptors kept;
+};
+
+void PrintTo(const Keeping& k, std::ostream* out) { *out << k.name; }
+
+class ChangingTreeTest : public ::testing::TestWithParam<Keeping> {};
+
 // One driver over a class that changes between readings: each reading sees the class as it is
-// then, whatever the reading before it saw.
-TEST(PowerSupplyDriverTest, EachReadingSeesTheBatteriesAndChargersAsTheyAreNow) {
-  PowerSupplyTree tree;
+// then, whatever the reading before it saw, and whatever descriptors it kept.
+TEST_P(ChangingTreeTest, EachReadingSeesTheBatteriesAndChargersAsTheyAreNow) {
+  PowerSupplyTree tree(GetParam().parent);
   tree.Add("AC", {{"type", "Mains"}, {"online", "0"}});
   tree.Add("BAT1", With(kLaptopBattery, {{"voltage_now", "11111000"}}));
-  PowerSupplyDriver driver(tree.Root());
+  PowerSupplyDriver driver(tree.Root(), GetParam().kept);
   const ChangeStep steps[] = {
       {"the second bay's battery alone", [](PowerSupplyTree&) {}, "11111", ReadingFailure::kNone,
        kOnBattery},
@@ -561,6 +637,21 @@ TEST(PowerSupplyDriverTest, EachReadingSeesTheBatteriesAndChargersAsTheyAreNow) 
        [](PowerSupplyTree& t) {
          t.Set("BAT0", "serial_number", "5678");
          t.Set("BAT0", "voltage_now", "10900000");
+       },
+       "10900", ReadingFailure::kNone, kOnBattery},
+      {"its voltage written in another file put in place",
+       [](PowerSupplyTree& t) { t.Replace("BAT0", "voltage_now", "10800000"); }, "10800",
+       ReadingFailure::kNone, kOnBattery},
+      {"its present voltage gone, the average left",
+       [](PowerSupplyTree& t) {
+         t.Set("BAT0", "voltage_avg", "10700000");
+         t.RemoveAttribute("BAT0", "voltage_now");
+       },
+       "10700", ReadingFailure::kNone, kOnBattery},
+      {"the battery taken out and another put in under its name",
+       [](PowerSupplyTree& t) {
+         t.Remove("BAT0");
+         t.Add("BAT0", With(kLaptopBattery, {{"voltage_now", "10900000"}}));
        },
        "10900", ReadingFailure::kNone, kOnBattery},
       {"the charger plugged in", [](PowerSupplyTree& t) { t.Set("AC", "online", "1"); }, "10900",
@@ -590,6 +681,14 @@ TEST(PowerSupplyDriverTest, EachReadingSeesTheBatteriesAndChargersAsTheyAreNow) 
     EXPECT_EQ(reading.power_source, step.power_source) << step.name;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChangingTreeTest,
+    ::testing::Values(Keeping{"nothing kept", ::testing::TempDir(), KeptDescriptors::kNever},
+                      Keeping{"kept on tmpfs", kTmpfs, KeptDescriptors::kWhereTheyReadTrue}),
+    [](const ::testing::TestParamInfo<Keeping>& case_info) {
+      return std::string(case_info.param.kept == KeptDescriptors::kNever ? "nothing_kept" : "kept");
+    });
 
 }  // namespace
 }  // namespace cellwarden::battery

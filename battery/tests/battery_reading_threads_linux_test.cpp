@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The monitor's reading and the UI thread's capacity read, or an old monitor finishing beside a
-// new one, use one driver at the same time: each reading has its own view of the class.
+// new one, use one driver at the same time: each reading has its own view of the class, and one
+// at a time reads through the kept descriptors while the others open their own.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,13 @@
 #include "battery/power_supply_driver_linux.h"
 
 namespace cellwarden::battery {
+
+// Found by the test's names, in the namespace of the type.
+void PrintTo(KeptDescriptors kept, std::ostream* out);
+void PrintTo(KeptDescriptors kept, std::ostream* out) {
+  *out << (kept == KeptDescriptors::kNever ? "nothing kept" : "kept on tmpfs");
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,8 +34,11 @@ void WriteSupply(const fs::path& directory,
   for (const auto& [name, value] : attributes) std::ofstream(directory / name) << value << '\n';
 }
 
-TEST(ReadingThreadsTest, ReadingsOnSeveralThreadsAtOnceEachReadTheBatteryWhole) {
-  std::string pattern = ::testing::TempDir() + "cellwarden-threads-XXXXXX";
+class ReadingThreadsTest : public ::testing::TestWithParam<KeptDescriptors> {};
+
+TEST_P(ReadingThreadsTest, ReadingsOnSeveralThreadsAtOnceEachReadTheBatteryWhole) {
+  // On tmpfs, where descriptors may be kept.
+  std::string pattern = "/dev/shm/cellwarden-threads-XXXXXX";
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path root = pattern;
   WriteSupply(root / "AC", {{"type", "Mains"}, {"online", "1"}});
@@ -36,7 +48,7 @@ TEST(ReadingThreadsTest, ReadingsOnSeveralThreadsAtOnceEachReadTheBatteryWhole) 
                               {"voltage_now", "12456000"},
                               {"energy_full", "41340000"},
                               {"energy_full_design", "48000000"}});
-  PowerSupplyDriver driver(root.string());
+  PowerSupplyDriver driver(root.string(), GetParam());
 
   constexpr int kReadings = 200;
   std::atomic<int> wrong{0};
@@ -62,6 +74,13 @@ TEST(ReadingThreadsTest, ReadingsOnSeveralThreadsAtOnceEachReadTheBatteryWhole) 
   EXPECT_EQ(wrong.load(), 0);
   fs::remove_all(root);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keeping, ReadingThreadsTest,
+    ::testing::Values(KeptDescriptors::kWhereTheyReadTrue, KeptDescriptors::kNever),
+    [](const ::testing::TestParamInfo<KeptDescriptors>& case_info) {
+      return std::string(case_info.param == KeptDescriptors::kNever ? "nothing_kept" : "kept");
+    });
 
 }  // namespace
 }  // namespace cellwarden::battery
