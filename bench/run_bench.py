@@ -136,10 +136,17 @@ class FixtureBattery:
         self.update()
 
     def _write(self, name, value):
-        # One rename, so no reader ever sees half a value.
-        staged = self.directory / f".{name}"
-        staged.write_text(f"{value}\n")
-        staged.replace(self.directory / name)
+        # In place, as a sysfs attribute changes: a file put in its place would be another file,
+        # which the program's kept descriptors would not read, and which sysfs never makes. The
+        # values keep their length, so one write at the start is the whole change.
+        path = self.directory / name
+        text = f"{value}\n".encode()
+        if not path.exists():
+            path.write_bytes(text)
+            return
+        with open(path, "r+b", buffering=0) as attribute:
+            attribute.write(text)
+            attribute.truncate()
 
     def update(self):
         seconds = int(time.monotonic() - self.started)
