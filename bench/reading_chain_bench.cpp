@@ -26,10 +26,7 @@ const PowerSupplyFixture& Fixture() {
   return fixture;
 }
 
-// Enumerate, open, tag, status, close: what the monitor does every five seconds, through the
-// descriptors it keeps on sysfs (and on the fixture's tmpfs) from one reading to the next.
-void ReadingChain(benchmark::State& state) {
-  battery::PowerSupplyDriver driver(Fixture().Root().string());
+void ReadingsOf(battery::PowerSupplyDriver& driver, benchmark::State& state) {
   std::string voltage_text;
   for (auto _ : state) {
     voltage_text.clear();
@@ -38,18 +35,19 @@ void ReadingChain(benchmark::State& state) {
   }
   if (voltage_text != "12600") state.SkipWithError("the chain read no voltage");
 }
+
+// Enumerate, open, tag, status, close: what the monitor does every five seconds, through the
+// descriptors it keeps on sysfs (and on the fixture's tmpfs) from one reading to the next.
+void ReadingChain(benchmark::State& state) {
+  battery::PowerSupplyDriver driver(Fixture().Root().string());
+  ReadingsOf(driver, state);
+}
 BENCHMARK(ReadingChain);
 
 // The same where no descriptor may be kept (a tree on a disk or FUSE): every file opened anew.
 void ReadingChainNothingKept(benchmark::State& state) {
   battery::PowerSupplyDriver driver(Fixture().Root().string(), battery::KeptDescriptors::kNever);
-  std::string voltage_text;
-  for (auto _ : state) {
-    voltage_text.clear();
-    battery::ReadVoltageText(driver, voltage_text);
-    benchmark::DoNotOptimize(voltage_text.data());
-  }
-  if (voltage_text != "12600") state.SkipWithError("the chain read no voltage");
+  ReadingsOf(driver, state);
 }
 BENCHMARK(ReadingChainNothingKept);
 
