@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -370,6 +371,31 @@ TEST_F(TestBatteryTest, AKeptHandleWhoseDeviceWasRemovedMakesTheReadingListTheBa
   ASSERT_EQ(PathOf(replaced), batteries[0].device_path);
   Set(replaced, {{"Voltage", 11500}});
   EXPECT_EQ(ReadVoltageWith(*driver, ""), "11500");
+}
+
+TEST_F(TestBatteryTest, AReadingThatMeetsAnotherUnderWayOpensForItselfAndDoesNotWait) {
+  Set(first_, {{"Voltage", 11111}});
+  const auto driver = CreateBatteryClassDriver(InterfaceWatch::kCounted);
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "11111");
+  const uint32_t opens = Opens(first_);
+
+  struct Met {
+    std::atomic<bool> done{false};
+    std::string text;
+  };
+  const auto met = std::make_shared<Met>();
+  driver->InOneReading([&](BatteryDriver&) {
+    std::thread([met, &driver = *driver] {
+      met->text = ReadVoltageWith(driver, "");
+      met->done = true;
+    }).detach();
+    for (int tries = 0; tries < 200 && !met->done; ++tries) Sleep(50);
+  });
+  ASSERT_TRUE(met->done) << "the reading waited for the one under way";
+  EXPECT_EQ(met->text, "11111");
+  EXPECT_EQ(Opens(first_), opens + 1) << "the reading met did not open for itself";
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "11111");
+  EXPECT_EQ(Opens(first_), opens + 1) << "the kept handle was not kept";
 }
 
 TEST_F(TestBatteryTest, ReadingsOnSeveralThreadsAtOnceEachReadTheBattery) {
