@@ -62,6 +62,12 @@ class BatteryDriver {
     reading(*this);
   }
 
+  // Asked by a reading once it has walked the paths this view listed, opening and asking for tags:
+  // true when the view listed what it kept from an earlier reading and the walk has shown that
+  // the system may have changed since (no battery answered, or a device has gone). The view's
+  // next BatteryPaths() then lists the system anew, and the reading walks that list instead.
+  virtual bool ListingInDoubt() { return false; }
+
   // The device paths of the present batteries (on Windows, battery bays, which may be empty) in
   // the system's order; empty when there is none.
   virtual std::vector<std::string> BatteryPaths() = 0;

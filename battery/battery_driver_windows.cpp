@@ -1,158 +1,73 @@
 // SPDX-License-Identifier: MIT
-// The SetupAPI and battery class headers build on the types of windows.h.
 #include <windows.h>
-// Makes the battery class header define its interface GUIDs in this file.
-#include <initguid.h>
-// Only after the two above.
-#include <batclass.h>
-#include <setupapi.h>
 
-#include <cstddef>
-#include <cstring>
-#include <utility>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "battery/battery_driver.h"
-#include "monitor/base/unique_handle_windows.h"
+#include "battery/battery_class_driver_windows.h"
+#include "battery/battery_class_windows.h"
+#include "battery/battery_interface_changes_windows.h"
+#include "battery/battery_kept_bays_windows.h"
 
 namespace cellwarden::battery {
 namespace {
 
-static_assert(IOCTL_BATTERY_QUERY_TAG == 0x294040);
-static_assert(IOCTL_BATTERY_QUERY_INFORMATION == 0x294044);
-static_assert(IOCTL_BATTERY_QUERY_STATUS == 0x29404C);
-static_assert(BATTERY_UNKNOWN_VOLTAGE == kUnknownVoltage);
-static_assert(BATTERY_UNKNOWN_CAPACITY == kUnknownCapacity);
-static_assert(BATTERY_POWER_ON_LINE == 0x1 && BATTERY_CHARGING == 0x4);
-
-// The battery's own word for an outside supply: on line, or being charged, which needs one.
-// Every other state (discharging, critical, none at all) is battery power.
-constexpr ULONG kExternalPowerStates = BATTERY_POWER_ON_LINE | BATTERY_CHARGING;
-
-PowerSource PowerSourceOf(ULONG power_state) {
-  return (power_state & kExternalPowerStates) != 0 ? PowerSource::kExternal : PowerSource::kBattery;
-}
-
-// The records as the battery class driver and SetupAPI exchange them; a header that packed them
-// differently would make every query fail or read the wrong field. The battery class records
-// hold 32-bit fields only; the SetupAPI ones are packed to bytes in a 32-bit process.
-static_assert(sizeof(ULONG) == 4);
-static_assert(sizeof(BATTERY_WAIT_STATUS) == 20);
-static_assert(sizeof(BATTERY_STATUS) == 16);
-static_assert(sizeof(BATTERY_QUERY_INFORMATION) == 12);
-static_assert(sizeof(BATTERY_INFORMATION) == 36);
-constexpr bool kIs32BitProcess = sizeof(void*) == 4;
-static_assert(!kIs32BitProcess || sizeof(SP_DEVICE_INTERFACE_DATA) == 28);
-static_assert(!kIs32BitProcess || sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A) == 5);
-
-// BATTERY_TAG_INVALID, which mingw's battery class header does not define: no battery in the bay.
-constexpr ULONG kInvalidTag = 0;
-
-constexpr DWORD kPresentInterfaces = DIGCF_PRESENT | DIGCF_DEVICEINTERFACE;
-static_assert(kPresentInterfaces == 0x12);
-
-UniqueDeviceInfoSet PresentBatteryInterfaces() {
-  return UniqueDeviceInfoSet(
-      SetupDiGetClassDevsA(&GUID_DEVICE_BATTERY, nullptr, nullptr, kPresentInterfaces));
-}
-
-// The DevicePath of one interface, read into a buffer of exactly the size the first call asks for.
-std::string InterfacePath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& battery_interface) {
-  DWORD required = 0;
-  if (SetupDiGetDeviceInterfaceDetailA(set, &battery_interface, nullptr, 0, &required, nullptr)) {
-    return {};
-  }
-  if (required == 0 || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
-  constexpr size_t kPathOffset = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath);
-  if (required <= kPathOffset) return {};
-
-  std::vector<std::byte> buffer(required);
-  auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(buffer.data());
-  detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
-  DWORD written = 0;
-  if (!SetupDiGetDeviceInterfaceDetailA(set, &battery_interface, detail, required, &written,
-                                        nullptr)) {
-    return {};
-  }
-  // The terminating zero is looked for within the buffer only.
-  const char* path = reinterpret_cast<const char*>(buffer.data() + kPathOffset);
-  return std::string(path, strnlen(path, buffer.size() - kPathOffset));
-}
-
-class BatteryClassDevice final : public BatteryDevice {
- public:
-  explicit BatteryClassDevice(UniqueFileHandle handle) : handle_(std::move(handle)) {}
-
-  std::optional<uint32_t> QueryTag() override {
-    ULONG wait_ms = 0;  // answer at once, also when there is no battery
-    ULONG tag = kInvalidTag;
-    if (!Control(IOCTL_BATTERY_QUERY_TAG, wait_ms, tag)) return std::nullopt;
-    // An empty bay: the class driver refuses, but a driver that answers with the invalid tag
-    // says the same.
-    if (tag == kInvalidTag) return std::nullopt;
-    return tag;
-  }
-
-  std::optional<BatteryStatus> QueryStatus(uint32_t tag) override {
-    BATTERY_WAIT_STATUS wait{};  // a zero timeout asks for the present status
-    wait.BatteryTag = tag;
-    BATTERY_STATUS status{};
-    if (!Control(IOCTL_BATTERY_QUERY_STATUS, wait, status)) return std::nullopt;
-    return BatteryStatus{status.Voltage, PowerSourceOf(status.PowerState)};
-  }
-
-  std::optional<BatteryInformation> QueryInformation(uint32_t tag) override {
-    BATTERY_QUERY_INFORMATION query{};
-    query.BatteryTag = tag;
-    query.InformationLevel = ::BatteryInformation;  // the level, not this program's record
-    BATTERY_INFORMATION information{};
-    if (!Control(IOCTL_BATTERY_QUERY_INFORMATION, query, information)) return std::nullopt;
-    return battery::BatteryInformation{information.FullChargedCapacity,
-                                       information.DesignedCapacity};
-  }
-
- private:
-  template <typename Input, typename Output>
-  bool Control(DWORD code, Input& input, Output& output) {
-    DWORD returned = 0;  // required without an overlapped operation, but never looked at
-    return DeviceIoControl(handle_.Get(), code, &input, sizeof input, &output, sizeof output,
-                           &returned, nullptr) != FALSE;
-  }
-
-  UniqueFileHandle handle_;
-};
-
 class BatteryClassDriver final : public BatteryDriver {
  public:
-  std::vector<std::string> BatteryPaths() override {
-    std::vector<std::string> paths;
-    const UniqueDeviceInfoSet set = PresentBatteryInterfaces();
-    if (!set) return paths;
-    SP_DEVICE_INTERFACE_DATA battery_interface{};
-    battery_interface.cbSize = sizeof battery_interface;
-    // The enumeration ends with ERROR_NO_MORE_ITEMS; any other failure ends it as well.
-    for (DWORD index = 0; SetupDiEnumDeviceInterfaces(set.Get(), nullptr, &GUID_DEVICE_BATTERY,
-                                                      index, &battery_interface);
-         ++index) {
-      // An interface whose path cannot be read is passed over: the next may be the battery.
-      std::string path = InterfacePath(set.Get(), battery_interface);
-      if (!path.empty()) paths.push_back(std::move(path));
-    }
-    return paths;
+  explicit BatteryClassDriver(InterfaceWatch watch) : watch_(watch) {
+    if (watch != InterfaceWatch::kCounted) changes_.emplace();
   }
 
+  std::vector<std::string> BatteryPaths() override { return PresentBatteryInterfaces(); }
+
   std::unique_ptr<BatteryDevice> Open(const std::string& path) override {
-    UniqueFileHandle handle(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFileHandle handle = OpenBay(path);
     if (!handle) return nullptr;
     return std::make_unique<BatteryClassDevice>(std::move(handle));
   }
+
+  void InOneReading(const std::function<void(BatteryDriver& view)>& reading) override {
+    // Never waits for the lock: the reading that holds it may be one that hangs in the driver.
+    // A reading that meets another lists and opens for itself, as each did before any was kept.
+    const std::unique_lock lock(kept_mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+      reading(*this);
+      return;
+    }
+    KeptBaysReading view(kept_, ListFirst());
+    reading(view);
+    readings_since_listing_ = view.Listed() ? 0 : readings_since_listing_ + 1;
+  }
+
+ private:
+  // With the lock held.
+  bool ListFirst() {
+    // Taken at every reading, so that the first, which lists anyway, takes what came before it.
+    const bool announced = changes_ && changes_->TakeChange();
+    const bool counted = watch_ == InterfaceWatch::kCounted ||
+                         (watch_ == InterfaceWatch::kAnnouncedOrCounted && !changes_->Watching());
+    return !kept_.Listed() || announced ||
+           (counted && readings_since_listing_ + 1 >= kReadingsPerListing);
+  }
+
+  const InterfaceWatch watch_;
+  std::optional<BatteryInterfaceChanges> changes_;
+  std::mutex kept_mutex_;
+  KeptBays kept_;
+  int readings_since_listing_ = 0;
 };
 
 }  // namespace
 
+std::unique_ptr<BatteryDriver> CreateBatteryClassDriver(InterfaceWatch watch) {
+  return std::make_unique<BatteryClassDriver>(watch);
+}
+
 std::unique_ptr<BatteryDriver> BatteryDriver::Create() {
-  return std::make_unique<BatteryClassDriver>();
+  return CreateBatteryClassDriver(InterfaceWatch::kAnnouncedOrCounted);
 }
 
 }  // namespace cellwarden::battery

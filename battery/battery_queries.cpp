@@ -13,12 +13,10 @@ struct TaggedDevice {
   uint32_t tag = 0;
 };
 
-// The common start of both readers: the first battery, in the system's order, that opens and
-// answers its tag, looked for afresh at each call, so that an empty bay ahead of a battery does
-// not hide it and a battery put into that bay later is taken at the next call. When none answers,
+// The first battery, in the order listed, that opens and answers its tag. When none answers,
 // `failure` says the furthest step any got to: an empty bay beside one that does not open is a
-// battery that did not answer. The handle closes with the returned device.
-std::optional<TaggedDevice> OpenAndTag(BatteryDriver& driver, ReadingFailure& failure) {
+// battery that did not answer.
+std::optional<TaggedDevice> FirstThatAnswers(BatteryDriver& driver, ReadingFailure& failure) {
   failure = ReadingFailure::kNoBattery;
   for (const std::string& path : driver.BatteryPaths()) {
     std::unique_ptr<BatteryDevice> device = driver.Open(path);
@@ -34,6 +32,18 @@ std::optional<TaggedDevice> OpenAndTag(BatteryDriver& driver, ReadingFailure& fa
     failure = ReadingFailure::kNotTagged;
   }
   return std::nullopt;
+}
+
+// The common start of both readers: the first battery that answers, looked for afresh at each
+// call, so that an empty bay ahead of a battery does not hide it and a battery put into that bay
+// later is taken at the next call. A view that walked kept bays may doubt them; the walk over
+// its new listing then answers as a reading that listed at once would. The handle closes with
+// the returned device.
+std::optional<TaggedDevice> OpenAndTag(BatteryDriver& driver, ReadingFailure& failure) {
+  std::optional<TaggedDevice> battery = FirstThatAnswers(driver, failure);
+  if (!driver.ListingInDoubt()) return battery;
+  battery.reset();
+  return FirstThatAnswers(driver, failure);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/fakes.h"
@@ -159,6 +162,101 @@ TEST(BaysTest, TheFirstPathFoundIsTheFirstBayEvenWhenItIsEmpty) {
   FindBatteryPath(none, path);
   EXPECT_EQ(path, "");
 }
+
+// A view that walks what it kept first and, when asked whether that walk leaves it in doubt and
+// it does, the system as it is now.
+class KeptViewDriver final : public BatteryDriver {
+ public:
+  KeptViewDriver(std::vector<FakeBattery> kept, std::vector<FakeBattery> now, bool doubts)
+      : kept_(std::move(kept)), now_(std::move(now)), doubts_(doubts) {}
+
+  void InOneReading(const std::function<void(BatteryDriver& view)>& reading) override {
+    listing_ = &kept_;
+    reading(*this);
+  }
+  std::vector<std::string> BatteryPaths() override { return listing_->BatteryPaths(); }
+  std::unique_ptr<BatteryDevice> Open(const std::string& path) override {
+    return listing_->Open(path);
+  }
+  bool ListingInDoubt() override {
+    ++questions;
+    if (!doubts_ || listing_ == &now_) return false;
+    listing_ = &now_;
+    return true;
+  }
+
+  int OpenHandles() const { return kept_.OpenHandles() + now_.OpenHandles(); }
+  int questions = 0;
+
+ private:
+  FakeBatteryDriver kept_;
+  FakeBatteryDriver now_;
+  bool doubts_;
+  FakeBatteryDriver* listing_ = &kept_;
+};
+
+struct KeptViewCase {
+  const char* name;
+  std::vector<FakeBattery> kept;
+  std::vector<FakeBattery> now;
+  bool doubts;
+  const char* voltage_text;   // read over "12000"
+  const char* capacity_text;  // read over "before"
+  ReadingFailure failure = ReadingFailure::kNone;
+};
+
+void PrintTo(const KeptViewCase& c, std::ostream* out) { *out << c.name; }
+
+class KeptViewTest : public ::testing::TestWithParam<KeptViewCase> {};
+
+// A walk in doubt counts for nothing: the reading answers, its failure included, as the walk
+// over the new listing does, and never mixes the two.
+TEST_P(KeptViewTest, AWalkInDoubtIsWalkedAgainOverTheNewListing) {
+  KeptViewDriver driver(GetParam().kept, GetParam().now, GetParam().doubts);
+  std::string text = "12000";
+  EXPECT_EQ(ReadVoltageText(driver, text).failure, GetParam().failure);
+  EXPECT_EQ(text, GetParam().voltage_text);
+  std::string capacity = "before";
+  ReadCapacityText(driver, capacity, "n/A", '.');
+  EXPECT_EQ(capacity, GetParam().capacity_text);
+  EXPECT_EQ(driver.questions, 2) << "asked once by each reading";
+  EXPECT_EQ(driver.OpenHandles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeptViewTest,
+                         ::testing::Values(KeptViewCase{"kept bay answers",
+                                                        {Reading(12222)},
+                                                        {Reading(9000)},
+                                                        false,
+                                                        "12222",
+                                                        "41340 mWh - 86.12%"},
+                                           KeptViewCase{"kept bays empty and a battery now",
+                                                        {EmptyBay()},
+                                                        {EmptyBay(), Reading(9000, {40000, 60000})},
+                                                        true,
+                                                        "9000",
+                                                        "40000 mWh - 66.67%"},
+                                           KeptViewCase{"a kept battery in doubt and none now",
+                                                        {Reading(12222)},
+                                                        {EmptyBay()},
+                                                        true,
+                                                        "12000",
+                                                        "before",
+                                                        ReadingFailure::kNotTagged},
+                                           KeptViewCase{"kept bays empty and no bay now",
+                                                        {EmptyBay()},
+                                                        {},
+                                                        true,
+                                                        "12000",
+                                                        "before",
+                                                        ReadingFailure::kNoBattery}),
+                         [](const auto& param_info) {
+                           std::string name = param_info.param.name;
+                           for (char& c : name) {
+                             if (c == ' ') c = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace cellwarden::battery

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "battery/battery_class_driver_windows.h"
 #include "battery/battery_driver.h"
 #include "battery/battery_queries.h"
 #include "battery/tests/wine_battery/test_battery_control_windows.h"
@@ -20,9 +24,15 @@ namespace {
 
 namespace wine_battery = cellwarden::battery::wine_battery;
 
-constexpr const char* kValueNames[] = {
-    "Tag",     "Voltage",         "PowerState", "FullChargedCapacity", "DesignedCapacity",
-    "FailTag", "FailInformation", "FailStatus"};
+constexpr const char* kValueNames[] = {"Tag",
+                                       "Voltage",
+                                       "PowerState",
+                                       "FullChargedCapacity",
+                                       "DesignedCapacity",
+                                       "FailTag",
+                                       "FailInformation",
+                                       "FailStatus",
+                                       "Opens"};
 constexpr uint32_t kStatusNoSuchDevice = 0xC000000E;
 constexpr uint32_t kStatusUnsuccessful = 0xC0000001;
 
@@ -59,13 +69,51 @@ class TestBatteryTest : public ::testing::Test {
     }
   }
 
-  std::string ReadVoltage(std::string text) {
-    ReadVoltageText(*driver_, text);
+  std::string ReadVoltage(std::string text) { return ReadVoltageWith(*driver_, std::move(text)); }
+  static std::string ReadVoltageWith(BatteryDriver& driver, std::string text) {
+    ReadVoltageText(driver, text);
     return text;
   }
   std::string ReadCapacity(std::string text, const std::string& label) {
     ReadCapacityText(*driver_, text, label, '.');
     return text;
+  }
+
+  // One more battery, once its interface is there: Wine's device host starts its driver on its
+  // own time, which may come after the installer has returned.
+  static std::string InstallBattery() {
+    std::string error;
+    const std::string instance_id = wine_battery::Install(InfPath(), error);
+    EXPECT_FALSE(instance_id.empty()) << error;
+    for (int tries = 0; tries < 100 && !Listed(instance_id); ++tries) Sleep(50);
+    EXPECT_TRUE(Listed(instance_id)) << instance_id << " has no interface";
+    return instance_id;
+  }
+  static bool Listed(const std::string& instance_id) {
+    for (const auto& battery : wine_battery::PresentBatteries()) {
+      if (battery.instance_id == instance_id) return true;
+    }
+    return false;
+  }
+  static std::string PathOf(const std::string& instance_id) {
+    for (const auto& battery : wine_battery::PresentBatteries()) {
+      if (battery.instance_id == instance_id) return battery.device_path;
+    }
+    return {};
+  }
+  static uint32_t Opens(const std::string& instance_id) {
+    return wine_battery::Value(instance_id, "Opens").value_or(0);
+  }
+
+  // Two batteries, of which the one listed first is removed again: the one left is in the second
+  // bay, and the next one installed takes the first bay's id, listed ahead of it.
+  std::string OnlyInTheSecondBay() {
+    InstallBattery();
+    const auto batteries = wine_battery::PresentBatteries();
+    EXPECT_EQ(batteries.size(), 2u);
+    EXPECT_TRUE(wine_battery::Remove(batteries.at(0).instance_id));
+    first_ = batteries.at(1).instance_id;
+    return first_;
   }
 
   std::string first_;
@@ -234,6 +282,138 @@ TEST_F(TestBatteryTest, ABatteryRemovedIsNotFoundAndOneAddedIsReadAtTheNextCall)
   ASSERT_FALSE(first_.empty()) << error;
   Set(first_, {{"Voltage", 11500}});
   EXPECT_EQ(ReadVoltage("12000"), "11500");
+}
+
+// The driver's own announcements kept out, so that only the readings here make it list.
+TEST_F(TestBatteryTest, LaterReadingsOpenNothingAndSeeABatteryPutIntoTheFirstBayAndTakenOut) {
+  const std::string second = InstallBattery();
+  const auto batteries = wine_battery::PresentBatteries();
+  ASSERT_EQ(batteries.size(), 2u);
+  const std::string& first = batteries[0].instance_id;
+  const std::string& next = batteries[1].instance_id;
+  Set(first, {{"Tag", 0}});
+  Set(next, {{"Voltage", 12222}});
+  const auto driver = CreateBatteryClassDriver(InterfaceWatch::kCounted);
+  const uint32_t first_opens = Opens(first);
+  const uint32_t next_opens = Opens(next);
+
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "12222");
+  EXPECT_EQ(Opens(first), first_opens + 1);
+  EXPECT_EQ(Opens(next), next_opens + 1);
+
+  Set(next, {{"Voltage", 12111}});
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "12111");
+  Set(first, {{"Tag", 2}, {"Voltage", 11500}, {"FullChargedCapacity", 40000}});
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "11500");
+  std::string capacity;
+  ReadCapacityText(*driver, capacity, "n/A", '.');
+  EXPECT_EQ(capacity, "40000 mWh - 83.33%");
+  Set(first, {{"FailTag", kStatusNoSuchDevice}});
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "12111");
+  Set(first, {{"FailTag", 0}, {"Tag", 0}});
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "12111");
+
+  EXPECT_EQ(Opens(first), first_opens + 1) << "a reading opened the first bay again";
+  EXPECT_EQ(Opens(next), next_opens + 1) << "a reading opened the second bay again";
+}
+
+// A battery that the system lists ahead of the one read: a new device, not a kept bay's.
+TEST_F(TestBatteryTest, AnInterfaceListedAheadOfTheKeptBaysIsReadAtTheTwelfthReadingAtTheLatest) {
+  const std::string second = OnlyInTheSecondBay();
+  Set(second, {{"Voltage", 12222}});
+  const auto driver = CreateBatteryClassDriver(InterfaceWatch::kCounted);
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "12222");
+
+  const std::string ahead = InstallBattery();
+  Set(ahead, {{"Voltage", 11500}});
+  ASSERT_EQ(wine_battery::PresentBatteries().at(0).instance_id, ahead);
+  int reading = 1;
+  while (reading <= kReadingsPerListing && ReadVoltageWith(*driver, "") != "11500") ++reading;
+  EXPECT_EQ(reading, kReadingsPerListing) << "the readings after the first listing that kept it";
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "11500");
+}
+
+TEST_F(TestBatteryTest, AnInterfaceThatArrivesAheadOfTheKeptBaysIsReadOnceItsArrivalIsAnnounced) {
+  const std::string second = OnlyInTheSecondBay();
+  Set(second, {{"Voltage", 12222}});
+  const auto driver = CreateBatteryClassDriver(InterfaceWatch::kAnnouncedOnly);
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "12222");
+
+  const std::string ahead = InstallBattery();
+  Set(ahead, {{"Voltage", 11500}});
+  // The announcement comes on the system's own time; no count lists the bays instead.
+  std::string text;
+  for (int tries = 0; tries < 200 && text != "11500"; ++tries) {
+    text = ReadVoltageWith(*driver, "");
+    if (text != "11500") Sleep(50);
+  }
+  EXPECT_EQ(text, "11500") << "no announcement made the driver list the bays";
+  const uint32_t opens = Opens(ahead);
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "11500");
+  EXPECT_EQ(Opens(ahead), opens) << "the arrival made more than one reading list";
+}
+
+// The removed device's bay comes back under the same path with a new device: its kept handle,
+// which reaches the removed one, is what tells the reading to list.
+TEST_F(TestBatteryTest, AKeptHandleWhoseDeviceWasRemovedMakesTheReadingListTheBaysAnew) {
+  InstallBattery();
+  const auto batteries = wine_battery::PresentBatteries();
+  ASSERT_EQ(batteries.size(), 2u);
+  const std::string& front = batteries[0].instance_id;
+  Set(front, {{"Tag", 0}});
+  Set(batteries[1].instance_id, {{"Voltage", 12222}});
+  const auto driver = CreateBatteryClassDriver(InterfaceWatch::kCounted);
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "12222");
+
+  ASSERT_TRUE(wine_battery::Remove(front));
+  const std::string replaced = InstallBattery();
+  if (front == first_) first_ = replaced;
+  ASSERT_EQ(PathOf(replaced), batteries[0].device_path);
+  Set(replaced, {{"Voltage", 11500}});
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "11500");
+}
+
+TEST_F(TestBatteryTest, AReadingThatMeetsAnotherUnderWayOpensForItselfAndDoesNotWait) {
+  Set(first_, {{"Voltage", 11111}});
+  const auto driver = CreateBatteryClassDriver(InterfaceWatch::kCounted);
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "11111");
+  const uint32_t opens = Opens(first_);
+
+  struct Met {
+    std::atomic<bool> done{false};
+    std::string text;
+  };
+  const auto met = std::make_shared<Met>();
+  driver->InOneReading([&](BatteryDriver&) {
+    std::thread([met, &driver = *driver] {
+      met->text = ReadVoltageWith(driver, "");
+      met->done = true;
+    }).detach();
+    for (int tries = 0; tries < 200 && !met->done; ++tries) Sleep(50);
+  });
+  ASSERT_TRUE(met->done) << "the reading waited for the one under way";
+  EXPECT_EQ(met->text, "11111");
+  EXPECT_EQ(Opens(first_), opens + 1) << "the reading met did not open for itself";
+  EXPECT_EQ(ReadVoltageWith(*driver, ""), "11111");
+  EXPECT_EQ(Opens(first_), opens + 1) << "the kept handle was not kept";
+}
+
+TEST_F(TestBatteryTest, ReadingsOnSeveralThreadsAtOnceEachReadTheBattery) {
+  Set(first_, {{"Voltage", 11111}});
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < 4; ++thread) {
+    threads.emplace_back([&] {
+      for (int reading = 0; reading < 25; ++reading) {
+        if (ReadVoltage("") != "11111") ++wrong;
+        std::string capacity;
+        ReadCapacityText(*driver_, capacity, "n/A", '.');
+        if (capacity != "41340 mWh - 86.12%") ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -148,6 +148,20 @@ bool SetValue(const std::string& instance_id, const std::string& name, uint32_t 
                         sizeof data) == ERROR_SUCCESS;
 }
 
+std::optional<uint32_t> Value(const std::string& instance_id, const std::string& name) {
+  const UniqueDeviceKey key = OpenParameters(instance_id);
+  if (!key) return std::nullopt;
+  DWORD type = 0;
+  DWORD data = 0;
+  DWORD size = sizeof data;
+  if (RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data),
+                       &size) != ERROR_SUCCESS ||
+      type != REG_DWORD || size != sizeof data) {
+    return std::nullopt;
+  }
+  return data;
+}
+
 bool ClearValue(const std::string& instance_id, const std::string& name) {
   const UniqueDeviceKey key = OpenParameters(instance_id);
   if (!key) return false;

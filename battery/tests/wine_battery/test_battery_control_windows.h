@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ bool Remove(const std::string& instance_id);
 
 // Sets one of the driver's values (see the driver) for the battery with this instance id.
 bool SetValue(const std::string& instance_id, const std::string& name, uint32_t value);
+// Reads one of the driver's values as the driver last wrote or the test set it; nullopt when it
+// was never set.
+std::optional<uint32_t> Value(const std::string& instance_id, const std::string& name);
 // Takes the value back to the driver's default.
 bool ClearValue(const std::string& instance_id, const std::string& name);
 

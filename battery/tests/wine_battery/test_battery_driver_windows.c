@@ -9,6 +9,8 @@
 //   on line, 0x2 discharging, 0x4 charging, 0x8 critical; none is battery power),
 //   FullChargedCapacity 41340, DesignedCapacity 48000, and FailTag, FailInformation, FailStatus
 //   0 (else the status that request fails with).
+// The driver counts the opens of its device in Opens, so that a test sees which handles a
+// program keeps.
 #include <ntddk.h>
 // Makes the battery class header define its interface GUID in this file.
 #include <initguid.h>
@@ -152,7 +154,25 @@ static NTSTATUS NTAPI DispatchDeviceControl(DEVICE_OBJECT* device, IRP* irp) {
   }
 }
 
-static NTSTATUS NTAPI DispatchOpenClose(DEVICE_OBJECT* device, IRP* irp) {
+static void CountOpen(Battery* battery) {
+  HANDLE key = NULL;
+  if (!NT_SUCCESS(IoOpenDeviceRegistryKey(battery->pdo, PLUGPLAY_REGKEY_DEVICE,
+                                          KEY_READ | KEY_WRITE, &key))) {
+    return;
+  }
+  ULONG opens = ReadValue(key, L"Opens", 0) + 1;
+  UNICODE_STRING name;
+  RtlInitUnicodeString(&name, L"Opens");
+  ZwSetValueKey(key, &name, 0, REG_DWORD, &opens, sizeof opens);
+  ZwClose(key);
+}
+
+static NTSTATUS NTAPI DispatchOpen(DEVICE_OBJECT* device, IRP* irp) {
+  CountOpen(BatteryOf(device));
+  return Complete(irp, STATUS_SUCCESS, 0);
+}
+
+static NTSTATUS NTAPI DispatchClose(DEVICE_OBJECT* device, IRP* irp) {
   (void)device;
   return Complete(irp, STATUS_SUCCESS, 0);
 }
@@ -211,9 +231,9 @@ NTSTATUS NTAPI DriverEntry(DRIVER_OBJECT* driver, UNICODE_STRING* registry_path)
   (void)registry_path;
   driver->DriverExtension->AddDevice = AddDevice;
   driver->DriverUnload = Unload;
-  driver->MajorFunction[IRP_MJ_CREATE] = DispatchOpenClose;
-  driver->MajorFunction[IRP_MJ_CLOSE] = DispatchOpenClose;
-  driver->MajorFunction[IRP_MJ_CLEANUP] = DispatchOpenClose;
+  driver->MajorFunction[IRP_MJ_CREATE] = DispatchOpen;
+  driver->MajorFunction[IRP_MJ_CLOSE] = DispatchClose;
+  driver->MajorFunction[IRP_MJ_CLEANUP] = DispatchClose;
   driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = DispatchDeviceControl;
   driver->MajorFunction[IRP_MJ_PNP] = DispatchPnp;
   driver->MajorFunction[IRP_MJ_POWER] = DispatchPower;
