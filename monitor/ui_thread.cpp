@@ -2,7 +2,6 @@
 #include "monitor/ui_thread.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace cellwarden {
