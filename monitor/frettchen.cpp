@@ -26,7 +26,7 @@ constexpr const char* kReadingsLost =
     "the battery's voltage cannot be read: no alarm can come until it can";
 constexpr const char* kNoReading = "n/a";
 constexpr const char* kUnknownVoltage = "the battery reports its voltage as unknown";
-// A look at the readings that a coarse timer brought a little early comes again soon, not at once.
+// A look that its timer brought a little early by the watch's clock comes again soon, not at once.
 constexpr std::chrono::milliseconds kShortestLook{1000};
 
 // From the drop to the hibernation request the alarm has about ten seconds: up to five until the
@@ -59,7 +59,10 @@ std::shared_ptr<Frettchen> Frettchen::Create(const MonitorSettings& settings,
                                              MonitorServices services) {
   std::shared_ptr<Frettchen> monitor(new Frettchen(settings, display, std::move(services)));
   monitor->FillCapacityLabel();
-  monitor->LookAtReadingsAfter(ReadingWatch::kPatience);
+  monitor->look_ = monitor->services_.ui->MakeDeadline([weak = monitor->weak_from_this()] {
+    if (const std::shared_ptr<Frettchen> alive = weak.lock()) alive->LookAtReadings();
+  });
+  monitor->look_->SetAfter(ReadingWatch::kPatience);
   // The thread keeps its monitor alive until the loop has ended; the window only keeps a
   // reference to send the stop request.
   std::thread([monitor] { monitor->Execute(); }).detach();
@@ -183,7 +186,10 @@ void Frettchen::Cycle() {
   }
   const battery::PowerSource power_source = reading.power_source;
   const double taken_at = services_.clock->Now();
-  if (watch_.NoteReadingTaken(services_.pause_clock->Now())) {
+  const bool outage_over = watch_.NoteReadingTaken(services_.pause_clock->Now());
+  // Pushed back without waking the UI thread: it looks only when no reading has come for so long.
+  if (Guarding()) look_->SetAfter(ReadingWatch::kPatience);
+  if (outage_over) {
     Record(JournalPriority::kInfo, ReadingsBackLine(voltage_text_));
     shown_voltage_.clear();  // the label says "n/a" now
   }
@@ -225,18 +231,12 @@ std::optional<int32_t> Frettchen::TakenVoltage(const battery::VoltageReading& re
   return voltage;
 }
 
-void Frettchen::LookAtReadingsAfter(std::chrono::milliseconds delay) {
-  services_.ui->CallAfter(std::max(delay, kShortestLook), [weak = weak_from_this()] {
-    if (const std::shared_ptr<Frettchen> monitor = weak.lock()) monitor->LookAtReadings();
-  });
-}
-
 void Frettchen::LookAtReadings() {
   // A run that raised its alarm, was asked to stop or ended reads no more: nothing to miss.
   if (!Guarding()) return;
   const double now = services_.pause_clock->Now();
   if (const std::optional<std::string> failure = watch_.OutageToTell(now)) TellOutage(*failure);
-  LookAtReadingsAfter(watch_.UntilNextLook(now));
+  look_->SetAfter(std::max(watch_.UntilNextLook(now), kShortestLook));
 }
 
 void Frettchen::TellOutage(const std::string& failure) {

@@ -93,8 +93,8 @@ class Frettchen : public std::enable_shared_from_this<Frettchen> {
   void Cycle();
   // The parsed voltage of a reading taken now; nullopt, noted as an outage, when none was.
   std::optional<int32_t> TakenVoltage(const battery::VoltageReading& reading);
-  // UI thread: looks at the readings after `delay`, and on from then while the run guards.
-  void LookAtReadingsAfter(std::chrono::milliseconds delay);
+  // UI thread, at each lapse of the watch's deadline: tells an outage that is due and sets the
+  // deadline for the next look while the run guards.
   void LookAtReadings();
   void TellOutage(const std::string& failure);
   void TakeFirstReading(int32_t voltage, double taken_at);
@@ -128,6 +128,9 @@ class Frettchen : public std::enable_shared_from_this<Frettchen> {
   alarm::Hibernation hibernation_;
   LogWriter log_writer_;
   ReadingWatch watch_;
+  // When the UI thread looks at the readings next. Each reading taken pushes it back, so on a
+  // steady battery it never lapses. Made in Create, before the monitor's thread starts.
+  std::unique_ptr<Deadline> look_;
 
   std::string voltage_text_;
   bool logging_;  // cleared for good when the log cannot be written

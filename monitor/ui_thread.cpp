@@ -2,8 +2,87 @@
 #include "monitor/ui_thread.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cellwarden {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// A deadline on the event loop's single-shot timers. While it is set one look is started; a look
+// that comes before a due time pushed back since it started sets out again for the rest.
+class LookingDeadline final : public Deadline {
+ public:
+  LookingDeadline(UiThread& ui, std::function<void()> routine)
+      : ui_(ui), state_(std::make_shared<State>(std::move(routine))) {}
+
+  ~LookingDeadline() override {
+    std::lock_guard lock(state_->mutex);
+    state_->dropped = true;
+  }
+
+  void SetAfter(milliseconds delay) override {
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->due = steady_clock::now() + delay;
+      if (std::exchange(state_->looking, true)) return;  // the look under way finds the new time
+    }
+    // Only the UI thread starts its timers; this is rare, as the routine mostly sets it again.
+    if (ui_.IsCurrent()) {
+      StartLook(ui_, state_);
+    } else {
+      ui_.HandOver([this] { StartLook(ui_, state_); });
+    }
+  }
+
+ private:
+  struct State {
+    explicit State(std::function<void()> routine_to_run) : routine(std::move(routine_to_run)) {}
+    const std::function<void()> routine;
+    std::mutex mutex;
+    steady_clock::time_point due;
+    bool looking = false;
+    bool dropped = false;
+  };
+
+  // What is left until the due time, under the state's lock.
+  static milliseconds Rest(const State& state) {
+    return std::max(milliseconds(0),
+                    std::chrono::ceil<milliseconds>(state.due - steady_clock::now()));
+  }
+
+  static void StartLook(UiThread& ui, const std::shared_ptr<State>& state) {
+    milliseconds rest;
+    {
+      std::lock_guard lock(state->mutex);
+      rest = Rest(*state);
+    }
+    ui.CallAfter(rest, [&ui, weak = std::weak_ptr<State>(state)] { Look(ui, weak); });
+  }
+
+  static void Look(UiThread& ui, const std::weak_ptr<State>& weak) {
+    const std::shared_ptr<State> state = weak.lock();
+    if (!state) return;
+    bool due;
+    {
+      std::lock_guard lock(state->mutex);
+      if (state->dropped) return;
+      due = Rest(*state) == milliseconds(0);
+      if (due) state->looking = false;
+    }
+    if (due) {
+      state->routine();
+    } else {
+      StartLook(ui, state);
+    }
+  }
+
+  UiThread& ui_;
+  const std::shared_ptr<State> state_;
+};
+
+}  // namespace
 
 UiThread::UiThread() : ui_thread_(std::this_thread::get_id()) {}
 
@@ -60,6 +139,10 @@ void UiThread::CallAfter(std::chrono::milliseconds delay, std::function<void()> 
   StartTimer(delay, [this, routine = std::move(routine)] {
     if (!ShutDown()) routine();
   });
+}
+
+std::unique_ptr<Deadline> UiThread::MakeDeadline(std::function<void()> routine) {
+  return std::make_unique<LookingDeadline>(*this, std::move(routine));
 }
 
 bool UiThread::ShutDown() {

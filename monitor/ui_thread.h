@@ -5,10 +5,27 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace cellwarden {
+
+// A single-shot timer of the UI thread that any thread may set again: only its lapse wakes the
+// UI thread, however often it is pushed back. Made by UiThread::MakeDeadline; the UI thread
+// outlives it.
+class Deadline {
+ public:
+  Deadline() = default;
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+  // Any thread, also from within the routine: no lapse runs the routine once this has begun, but
+  // a routine under way on the UI thread runs to its end.
+  virtual ~Deadline() = default;
+
+  // Any thread: the routine runs `delay` from now, instead of when it was due before.
+  virtual void SetAfter(std::chrono::milliseconds delay) = 0;
+};
 
 // The thread that owns the window. Other threads hand routines over to it and wait until it has
 // run them. Each platform's UI thread has the same three steps: PostServing asks the event loop
@@ -77,6 +94,11 @@ class UiThread {
   // UI thread: runs `routine` on the UI thread once, `delay` from now, from the event loop; not
   // once shut down. Without a toolkit it never runs.
   void CallAfter(std::chrono::milliseconds delay, std::function<void()> routine);
+
+  // UI thread: a deadline, not set yet, whose `routine` runs on the UI thread from the event loop
+  // at each lapse; not once shut down. This one is built on CallAfter, so the UI thread wakes
+  // when it was due before it was pushed back, and sets out again for the rest.
+  virtual std::unique_ptr<Deadline> MakeDeadline(std::function<void()> routine);
 
   // UI thread, at the end of the run: drops what waits and refuses what comes, so a monitor
   // abandoned with the window never touches a destroyed control.

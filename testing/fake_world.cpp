@@ -3,29 +3,103 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <utility>
 
 namespace cellwarden::testing {
 
+// Set from any thread; runs on the UI thread.
+class FakeTimerUiThread::FakeDeadline final : public Deadline {
+ public:
+  FakeDeadline(FakeTimerUiThread& ui, std::shared_ptr<DeadlineEntry> entry)
+      : ui_(ui), entry_(std::move(entry)) {}
+
+  ~FakeDeadline() override {
+    std::lock_guard lock(ui_.mutex_);
+    std::erase(ui_.deadlines_, entry_);
+  }
+
+  void SetAfter(std::chrono::milliseconds delay) override {
+    const double due = ui_.DueAfter(delay);
+    std::lock_guard lock(ui_.mutex_);
+    entry_->due = due;
+  }
+
+ private:
+  FakeTimerUiThread& ui_;
+  const std::shared_ptr<DeadlineEntry> entry_;
+};
+
+std::unique_ptr<Deadline> FakeTimerUiThread::MakeDeadline(std::function<void()> routine) {
+  auto entry = std::make_shared<DeadlineEntry>(std::move(routine));
+  {
+    std::lock_guard lock(mutex_);
+    deadlines_.push_back(entry);
+  }
+  return std::make_unique<FakeDeadline>(*this, std::move(entry));
+}
+
 int FakeTimerUiThread::RunDueTimers() {
   int ran = 0;
   for (;;) {
-    const auto earliest =
-        std::min_element(timers_.begin(), timers_.end(),
-                         [](const Timer& a, const Timer& b) { return a.due < b.due; });
-    if (earliest == timers_.end() || earliest->due > clock_->Now()) return ran;
-    const std::function<void()> routine = std::move(earliest->routine);
-    timers_.erase(earliest);
+    const double now = clock_->Now();
+    std::function<void()> routine;
+    {
+      std::lock_guard lock(mutex_);
+      routine = TakeEarliestDue(now);
+      if (!routine) return ran;
+      ++wakeups_;
+    }
     routine();
     ++ran;
   }
 }
 
-void FakeTimerUiThread::StartTimer(std::chrono::milliseconds delay, std::function<void()> routine) {
+std::function<void()> FakeTimerUiThread::TakeEarliestDue(double now) {
+  const auto timer = std::min_element(timers_.begin(), timers_.end(),
+                                      [](const Timer& a, const Timer& b) { return a.due < b.due; });
+  const auto deadline =
+      std::min_element(deadlines_.begin(), deadlines_.end(), [](const auto& a, const auto& b) {
+        return a->due.value_or(HUGE_VAL) < b->due.value_or(HUGE_VAL);
+      });
+  const double timer_due = timer == timers_.end() ? HUGE_VAL : timer->due;
+  const double deadline_due =
+      deadline == deadlines_.end() ? HUGE_VAL : (*deadline)->due.value_or(HUGE_VAL);
+  if (std::min(timer_due, deadline_due) > now) return {};
+  if (timer_due <= deadline_due) {
+    std::function<void()> routine = std::move(timer->routine);
+    timers_.erase(timer);
+    return routine;
+  }
+  (*deadline)->due.reset();
+  // The entry stays alive while its routine runs, which may drop its own deadline.
+  return [this, entry = *deadline] {
+    if (!ShutDown()) entry->routine();
+  };
+}
+
+size_t FakeTimerUiThread::PendingTimers() const {
+  std::lock_guard lock(mutex_);
+  return timers_.size() + static_cast<size_t>(std::count_if(
+                              deadlines_.begin(), deadlines_.end(),
+                              [](const auto& entry) { return entry->due.has_value(); }));
+}
+
+int FakeTimerUiThread::Wakeups() const {
+  std::lock_guard lock(mutex_);
+  return wakeups_;
+}
+
+double FakeTimerUiThread::DueAfter(std::chrono::milliseconds delay) const {
   const double day_ms = 86400000.0;
-  timers_.push_back(
-      {clock_->Now() + static_cast<double>(delay.count()) / day_ms, std::move(routine)});
+  return clock_->Now() + static_cast<double>(delay.count()) / day_ms;
+}
+
+void FakeTimerUiThread::StartTimer(std::chrono::milliseconds delay, std::function<void()> routine) {
+  const double due = DueAfter(delay);
+  std::lock_guard lock(mutex_);
+  timers_.push_back({due, std::move(routine)});
 }
 
 FakeWorld::FakeWorld() = default;

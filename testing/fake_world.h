@@ -4,6 +4,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "monitor/base/regional_settings.h"
@@ -14,25 +16,47 @@
 
 namespace cellwarden::testing {
 
-// A UI thread whose timers run when the test asks, once the fake clock has reached them.
+// A UI thread whose timers and deadlines run when the test asks, once the fake clock has reached
+// them. Deadlines may be set from any thread, as on a toolkit's UI thread.
 class FakeTimerUiThread final : public UiThread {
  public:
   explicit FakeTimerUiThread(std::shared_ptr<FakeClock> clock) : clock_(std::move(clock)) {}
-  // Runs the timers due by the fake clock, earliest first, also those they start that are due.
-  // Returns how many ran.
+  // Runs the timers and deadlines due by the fake clock, earliest first, also those they set that
+  // are due. Returns how many ran.
   int RunDueTimers();
-  size_t PendingTimers() const { return timers_.size(); }
+  // Timers started and deadlines set that have not run yet.
+  size_t PendingTimers() const;
+  // How often a timer or a deadline has run: each time a toolkit's UI thread would have woken.
+  int Wakeups() const;
+
+  std::unique_ptr<Deadline> MakeDeadline(std::function<void()> routine) override;
 
  protected:
   void StartTimer(std::chrono::milliseconds delay, std::function<void()> routine) override;
 
  private:
+  class FakeDeadline;
   struct Timer {
     double due;
     std::function<void()> routine;
   };
+  struct DeadlineEntry {
+    explicit DeadlineEntry(std::function<void()> routine_to_run)
+        : routine(std::move(routine_to_run)) {}
+    const std::function<void()> routine;
+    std::optional<double> due;  // while it is set
+  };
+
+  double DueAfter(std::chrono::milliseconds delay) const;
+  // Takes the earliest timer or deadline due by `now` off, as the routine to run; none when
+  // nothing is due. Under the lock.
+  std::function<void()> TakeEarliestDue(double now);
+
   std::shared_ptr<FakeClock> clock_;
+  mutable std::mutex mutex_;
   std::vector<Timer> timers_;
+  std::vector<std::shared_ptr<DeadlineEntry>> deadlines_;
+  int wakeups_ = 0;
 };
 
 // A monitor's world made of fakes, with the test's thread as the UI thread.

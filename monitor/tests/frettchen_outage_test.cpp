@@ -54,6 +54,12 @@ constexpr const char* kLost =
 constexpr const char* kStarted =
     "info monitor started: threshold 9300 mV, message on, sound off, hibernate off, force off, "
     "log on";
+constexpr const char* kStartedWithoutLog =
+    "info monitor started: threshold 9300 mV, message on, sound off, hibernate off, force off, "
+    "log off";
+
+// A day of readings five seconds apart.
+constexpr int kReadingsPerDay = 17280;
 
 std::string LostLine(const std::string& failure) {
   return "warning no battery reading for 30 s, no alarm can come until one is taken: " + failure;
@@ -65,6 +71,8 @@ struct OutageCase {
   std::vector<std::string> calls;  // paused, logged and told, a run of the same call as one
   std::vector<std::string> current;
   std::vector<std::string> journal;
+  int wakeups;  // of the UI thread by its timers: only where a reading was overdue, or told
+  bool log = true;
 };
 
 void PrintTo(const OutageCase& c, std::ostream* os) { *os << c.name; }
@@ -126,7 +134,8 @@ TEST_P(FrettchenOutageTest, TellsOnceWhenNoReadingComesFor30Seconds) {
   Script(world, c.readings);
   MonitorSettings settings;
   settings.threshold_mv = 9300;
-  settings.message = settings.log = true;
+  settings.message = true;
+  settings.log = c.log;
   const size_t count = c.readings.size();
   auto monitor = testing::CreateWithPauseHook(world, settings, [&](int number, Frettchen& m) {
     world.ui->HandOver([&world] { world.timers->RunDueTimers(); });
@@ -143,6 +152,7 @@ TEST_P(FrettchenOutageTest, TellsOnceWhenNoReadingComesFor30Seconds) {
   EXPECT_THAT(Runs(world.calls->Calls()), ElementsAreArray(c.calls));
   EXPECT_THAT(world.current.History(), ElementsAreArray(c.current));
   EXPECT_THAT(world.journal->Lines(), ElementsAreArray(c.journal));
+  EXPECT_EQ(world.timers->Wakeups(), c.wakeups);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,24 +163,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {"StartLog 12000", "Pause 5000", "AppendLog 5000 12000", "Pause 5000",
                     "AppendLog 10000 12000", "Pause 5000"},
                    {"12000"},
-                   {kStarted}},
+                   {kStarted},
+                   0},
         // A minute of refused readings: told once, 30 s after the last reading, and the kept
         // text is neither logged nor shown.
         OutageCase{"refusedAfterTheFirst",
                    Then({{Read(12000)}, Times(12, kRefused)}),
                    {"StartLog 12000", "Pause 5000 x6", kLost, "Pause 5000 x7"},
                    {"12000", "n/a"},
-                   {kStarted, LostLine("the battery refused its status")}},
+                   {kStarted, LostLine("the battery refused its status")},
+                   2},
         OutageCase{"noBatteryFromTheStart",
                    Times(7, kNoBattery),
                    {"Pause 5000 x6", kLost, "Pause 5000"},
                    {"n/a"},
-                   {kStarted, LostLine("no battery found")}},
+                   {kStarted, LostLine("no battery found")},
+                   1},
         OutageCase{"unknownVoltage",
                    Then({{Read(12000)}, Times(7, kUnknown)}),
                    {"StartLog 12000", "Pause 5000 x6", kLost, "Pause 5000 x2"},
                    {"12000", "n/a"},
-                   {kStarted, LostLine("the battery reports its voltage as unknown")}},
+                   {kStarted, LostLine("the battery reports its voltage as unknown")},
+                   1},
         // Two outages, each told and each over with its reading; the low one raises the alarm
         // at once.
         OutageCase{
@@ -188,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
              "info battery read again: 11000 mV", LostLine("the battery refused its status"),
              "info battery read again: 9000 mV",
              "warning alarm: battery at 9000 mV, below the threshold of 9300 mV; actions: "
-             "warning message"}},
+             "warning message"},
+            2},
         // The monitor's thread is stuck in the read, so the UI thread tells.
         OutageCase{"hungRead",
                    {Read(12000), Read(11990), Hung(11980), Read(11970)},
@@ -196,7 +211,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "AppendLog 41000 11980", "Pause 5000", "AppendLog 46000 11970", "Pause 5000"},
                    {"12000", "11990", "n/a", "11980", "11970"},
                    {kStarted, LostLine("a reading of the battery has not returned"),
-                    "info battery read again: 11980 mV"}}),
+                    "info battery read again: 11980 mV"},
+                   1},
+        // A steady day wakes the UI thread for no look: each reading puts the look off. The
+        // outage after it is told all the same, 30 s after the last reading.
+        OutageCase{"aSteadyDayThenRefused",
+                   Then({Times(kReadingsPerDay, Read(12000)), Times(7, kRefused)}),
+                   {"Pause 5000 x" + std::to_string(kReadingsPerDay + 5), kLost, "Pause 5000 x2"},
+                   {"12000", "n/a"},
+                   {kStartedWithoutLog, LostLine("the battery refused its status")},
+                   1,
+                   false}),
     [](const ::testing::TestParamInfo<OutageCase>& case_info) { return case_info.param.name; });
 
 // An hour of the system's sleep moves the local clock on, not the pauses: when the look at the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/window/ui_thread_linux.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,13 +11,18 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "monitor/ui_thread.h"
 #include "ui/window/message_boxes_linux.h"
 
 namespace cellwarden::ui {
 namespace {
+
+using ::testing::ElementsAre;
 
 // Runs the event loop until `done`; a deadline keeps a broken build from hanging the test run.
 bool ProcessEventsUntil(const std::function<bool()>& done) {
@@ -71,6 +77,49 @@ TEST(QtUiThreadTest, ATimerRunsFromTheEventLoopButNotOnceShutDown) {
   EXPECT_FALSE(ran);  // not before the event loop runs it
   EXPECT_TRUE(ProcessEventsUntil([&] { return ran && shut_down && later; }));
   EXPECT_FALSE(ran_after_shutdown);
+}
+
+// The watch's deadline, pushed back by the monitor's thread: the UI thread hears of it only at its
+// new time, after a timer that lies between the two.
+TEST(QtUiThreadTest, ADeadlinePushedBackFromAnotherThreadRunsAtItsNewTimeOnly) {
+  QtUiThread ui;
+  std::vector<std::string> ran;
+  const std::unique_ptr<Deadline> deadline = ui.MakeDeadline([&] { ran.emplace_back("deadline"); });
+  deadline->SetAfter(std::chrono::milliseconds(300));
+  std::thread([&] { deadline->SetAfter(std::chrono::milliseconds(2500)); }).join();
+  QTimer::singleShot(1000, [&] { ran.emplace_back("between"); });
+
+  EXPECT_TRUE(ProcessEventsUntil([&] { return ran.size() == 2; }));
+  EXPECT_THAT(ran, ElementsAre("between", "deadline"));
+  ui.Shutdown();
+}
+
+// A monitor's last holder may be its own thread, or the routine itself; and the end of the run
+// takes the window away.
+TEST(QtUiThreadTest, ADeadlineRunsNothingOnceGoneOrShutDown) {
+  QtUiThread ui;
+  int gone_runs = 0;
+  int own_runs = 0;
+  int late_runs = 0;
+  bool later = false;
+  std::unique_ptr<Deadline> gone = ui.MakeDeadline([&] { ++gone_runs; });
+  std::unique_ptr<Deadline> late = ui.MakeDeadline([&] { ++late_runs; });
+  std::unique_ptr<Deadline> own;
+  own = ui.MakeDeadline([&] {
+    ++own_runs;
+    own.reset();
+    std::thread([&] { late->SetAfter(std::chrono::milliseconds(0)); }).join();
+    ui.Shutdown();
+    QTimer::singleShot(1000, [&] { later = true; });
+  });
+  gone->SetAfter(std::chrono::milliseconds(10));
+  own->SetAfter(std::chrono::milliseconds(20));
+  std::thread([&] { gone.reset(); }).join();
+
+  EXPECT_TRUE(ProcessEventsUntil([&] { return later; }));
+  EXPECT_EQ(gone_runs, 0);
+  EXPECT_EQ(own_runs, 1);
+  EXPECT_EQ(late_runs, 0);
 }
 
 TEST(QtAlarmMessageBoxesTest, TheMonitorWaitsForItsBoxWhileTheWindowStaysUsable) {

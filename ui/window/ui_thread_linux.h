@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "monitor/ui_thread.h"
@@ -24,6 +26,10 @@ class QtUiThread final : public UiThread {
   // without the loop, and outside hand-overs.
   static bool ServingFromEventLoop();
 
+  // A timerfd that the event loop watches: pushing it back is one system call on the setting
+  // thread, and only its lapse wakes the UI thread.
+  std::unique_ptr<Deadline> MakeDeadline(std::function<void()> routine) override;
+
  protected:
   void PostServing() override;
   void StartTimer(std::chrono::milliseconds delay, std::function<void()> routine) override;
@@ -31,6 +37,9 @@ class QtUiThread final : public UiThread {
  private:
   std::mutex mutex_;
   bool closed_ = false;
+  // Read by the deadlines' watchers, which may outlive this object.
+  const std::shared_ptr<std::atomic<bool>> deadlines_closed_ =
+      std::make_shared<std::atomic<bool>>();
 };
 
 }  // namespace cellwarden::ui

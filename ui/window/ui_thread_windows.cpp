@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "ui/window/ui_thread_windows.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace cellwarden::ui {
 namespace {
 
 constexpr UINT kServeHandOvers = WM_APP + 1;
+constexpr UINT kDeadlineLapsed = WM_APP + 2;  // the deadline's id in wparam
 constexpr const char* kHandOverWindowClass = "CellwardenHandOver";
 
 void RegisterHandOverWindowClass(WNDPROC procedure) {
@@ -53,11 +57,76 @@ void Win32UiThread::StartTimer(std::chrono::milliseconds delay, std::function<vo
   timers_.emplace(id, std::move(routine));
 }
 
+// The timer's callbacks only post, so waiting for them in the destructor never waits for the
+// UI thread.
+class Win32UiThread::PoolDeadline final : public Deadline {
+ public:
+  PoolDeadline(Win32UiThread& ui, UINT_PTR id)
+      : ui_(ui), id_(id), timer_(CreateThreadpoolTimer(&Lapsed, this, nullptr)) {}
+
+  ~PoolDeadline() override {
+    if (timer_ != nullptr) {
+      SetThreadpoolTimer(timer_, nullptr, 0, 0);
+      WaitForThreadpoolTimerCallbacks(timer_, TRUE);
+      CloseThreadpoolTimer(timer_);
+    }
+    ui_.DropDeadline(id_);
+  }
+
+  void SetAfter(std::chrono::milliseconds delay) override {
+    if (timer_ == nullptr) return;
+    // Negative: relative to now, in units of 100 ns.
+    const auto due = static_cast<std::uint64_t>(-std::max<int64_t>(delay.count(), 0) * 10000);
+    FILETIME due_time{static_cast<DWORD>(due), static_cast<DWORD>(due >> 32)};
+    SetThreadpoolTimer(timer_, &due_time, 0, 0);
+  }
+
+ private:
+  static VOID CALLBACK Lapsed(PTP_CALLBACK_INSTANCE, PVOID self, PTP_TIMER) {
+    const auto& deadline = *static_cast<const PoolDeadline*>(self);
+    PostMessageA(deadline.ui_.hand_over_window_.Get(), kDeadlineLapsed, deadline.id_, 0);
+  }
+
+  Win32UiThread& ui_;
+  const UINT_PTR id_;
+  const PTP_TIMER timer_;
+};
+
+std::unique_ptr<Deadline> Win32UiThread::MakeDeadline(std::function<void()> routine) {
+  const UINT_PTR id = next_timer_++;
+  {
+    std::lock_guard lock(deadlines_mutex_);
+    deadlines_.emplace(id, std::move(routine));
+  }
+  return std::make_unique<PoolDeadline>(*this, id);
+}
+
+void Win32UiThread::RunLapsedDeadline(UINT_PTR id) {
+  std::function<void()> routine;
+  {
+    std::lock_guard lock(deadlines_mutex_);
+    const auto deadline = deadlines_.find(id);
+    if (deadline == deadlines_.end()) return;  // gone since its lapse was posted
+    // A copy, since the routine may drop its own deadline.
+    routine = deadline->second;
+  }
+  if (!ShutDown()) routine();
+}
+
+void Win32UiThread::DropDeadline(UINT_PTR id) {
+  std::lock_guard lock(deadlines_mutex_);
+  deadlines_.erase(id);
+}
+
 LRESULT Win32UiThread::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == kServeHandOvers) {
     serving_from_message_loop = true;
     ServeHandOvers();
     serving_from_message_loop = false;
+    return 0;
+  }
+  if (message == kDeadlineLapsed) {
+    RunLapsedDeadline(wparam);
     return 0;
   }
   if (message == WM_TIMER) {
