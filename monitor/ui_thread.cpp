@@ -10,8 +10,14 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
+// The event loop's timers may be up to a second off (Qt's very coarse ones are). A look that
+// comes within that of the due time runs the routine a little early, which is harmless, rather
+// than set out again for a moment that the timer would round to none.
+constexpr milliseconds kTimerCoarseness{1000};
+
 // A deadline on the event loop's single-shot timers. While it is set one look is started; a look
-// that comes before a due time pushed back since it started sets out again for the rest.
+// that comes before a due time pushed back since it started sets out again for the rest. Off the
+// UI thread, setting one that has lapsed hands its start over to the UI thread and waits for it.
 class LookingDeadline final : public Deadline {
  public:
   LookingDeadline(UiThread& ui, std::function<void()> routine)
@@ -68,7 +74,7 @@ class LookingDeadline final : public Deadline {
     {
       std::lock_guard lock(state->mutex);
       if (state->dropped) return;
-      due = Rest(*state) == milliseconds(0);
+      due = Rest(*state) < kTimerCoarseness;
       if (due) state->looking = false;
     }
     if (due) {

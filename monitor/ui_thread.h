@@ -97,7 +97,8 @@ class UiThread {
 
   // UI thread: a deadline, not set yet, whose `routine` runs on the UI thread from the event loop
   // at each lapse; not once shut down. This one is built on CallAfter, so the UI thread wakes
-  // when it was due before it was pushed back, and sets out again for the rest.
+  // when it was due before it was pushed back, and sets out again for the rest; setting it off the
+  // UI thread once it has lapsed waits for the UI thread, as a hand-over does.
   virtual std::unique_ptr<Deadline> MakeDeadline(std::function<void()> routine);
 
   // UI thread, at the end of the run: drops what waits and refuses what comes, so a monitor

@@ -80,18 +80,24 @@ TEST(QtUiThreadTest, ATimerRunsFromTheEventLoopButNotOnceShutDown) {
 }
 
 // The watch's deadline, pushed back by the monitor's thread: the UI thread hears of it only at its
-// new time, after a timer that lies between the two.
+// new time, after a timer that lies between the two. Also the one built on CallAfter, which is
+// left where no timerfd can be made.
 TEST(QtUiThreadTest, ADeadlinePushedBackFromAnotherThreadRunsAtItsNewTimeOnly) {
-  QtUiThread ui;
-  std::vector<std::string> ran;
-  const std::unique_ptr<Deadline> deadline = ui.MakeDeadline([&] { ran.emplace_back("deadline"); });
-  deadline->SetAfter(std::chrono::milliseconds(300));
-  std::thread([&] { deadline->SetAfter(std::chrono::milliseconds(2500)); }).join();
-  QTimer::singleShot(1000, [&] { ran.emplace_back("between"); });
+  for (const bool on_call_after : {false, true}) {
+    SCOPED_TRACE(on_call_after ? "on CallAfter" : "on a timerfd");
+    QtUiThread ui;
+    std::vector<std::string> ran;
+    const auto routine = [&] { ran.emplace_back("deadline"); };
+    const std::unique_ptr<Deadline> deadline =
+        on_call_after ? ui.UiThread::MakeDeadline(routine) : ui.MakeDeadline(routine);
+    deadline->SetAfter(std::chrono::milliseconds(300));
+    std::thread([&] { deadline->SetAfter(std::chrono::milliseconds(2500)); }).join();
+    QTimer::singleShot(1000, [&] { ran.emplace_back("between"); });
 
-  EXPECT_TRUE(ProcessEventsUntil([&] { return ran.size() == 2; }));
-  EXPECT_THAT(ran, ElementsAre("between", "deadline"));
-  ui.Shutdown();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ran.size() == 2; }));
+    EXPECT_THAT(ran, ElementsAre("between", "deadline"));
+    ui.Shutdown();
+  }
 }
 
 // A monitor's last holder may be its own thread, or the routine itself; and the end of the run
