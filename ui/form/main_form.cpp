@@ -2,6 +2,7 @@
 #include "ui/form/main_form.h"
 
 #include <exception>
+#include <initializer_list>
 
 #include "monitor/base/integer_text.h"
 
@@ -241,8 +242,10 @@ void TForm1::Click(std::string_view name) {
     ClickRadioButton(RadioButton1, RadioButton2);
   } else if (control == &RadioButton2) {
     ClickRadioButton(RadioButton2, RadioButton1);
-  } else if (auto* box = dynamic_cast<CheckBox*>(control)) {
-    ReportingFailures([box] { box->Click(); });
+  } else {
+    for (CheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4}) {
+      if (control == box) ReportingFailures([box] { box->Click(); });
+    }
   }
 }
 
