@@ -8,6 +8,8 @@
 
 namespace cellwarden::ui {
 
+class CheckBox;
+
 // A window control as the form logic sees it. A view mirrors it: it calls the listener after every
 // change, so the view repaints from the model and never keeps state of its own.
 class Control : public TextControl {
@@ -27,6 +29,9 @@ class Control : public TextControl {
 
   // Only check boxes and radio buttons are ever checked.
   bool Checked() const { return checked_; }
+
+  // The control as a check box, or nullptr: the Windows program has no run-time type information.
+  virtual CheckBox* AsCheckBox() { return nullptr; }
 
   // The view's hook, called at once, so the view starts from the model, and then after every
   // change, also one that leaves the state as it was.
@@ -55,6 +60,8 @@ class CheckBox final : public Control {
   void SetChecked(bool checked);
   // The user's click: toggles the box and runs the handler.
   void Click() { SetChecked(!Checked()); }
+
+  CheckBox* AsCheckBox() override { return this; }
 
  private:
   std::function<void()> on_click_;

@@ -2,7 +2,6 @@
 #include "ui/form/main_form.h"
 
 #include <exception>
-#include <initializer_list>
 
 #include "monitor/base/integer_text.h"
 
@@ -242,10 +241,8 @@ void TForm1::Click(std::string_view name) {
     ClickRadioButton(RadioButton1, RadioButton2);
   } else if (control == &RadioButton2) {
     ClickRadioButton(RadioButton2, RadioButton1);
-  } else {
-    for (CheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4}) {
-      if (control == box) ReportingFailures([box] { box->Click(); });
-    }
+  } else if (CheckBox* box = control->AsCheckBox()) {
+    ReportingFailures([box] { box->Click(); });
   }
 }
 
